@@ -1,0 +1,39 @@
+#pragma once
+
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+namespace brisvane::engine {
+
+// The six champion names of a draft plan, as the player typed them. Empty means none.
+struct ChampionChoices {
+  std::string pick;
+  std::string pick_backup;
+  std::string pick_third;
+  std::string ban;
+  std::string ban_backup;
+  std::string ban_third;
+
+  bool operator==(const ChampionChoices&) const = default;
+};
+
+// The choices the commands write and a running automation reads on every cycle. The lock is held
+// only for the copy, so a reader never sees a half-written set of six names.
+class SharedChoices {
+ public:
+  ChampionChoices read() const {
+    std::shared_lock lock(mutex_);
+    return choices_;
+  }
+  void write(ChampionChoices choices) {
+    std::unique_lock lock(mutex_);
+    choices_ = std::move(choices);
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  ChampionChoices choices_;
+};
+
+}  // namespace brisvane::engine
