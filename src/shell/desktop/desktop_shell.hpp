@@ -1,0 +1,50 @@
+#pragma once
+
+// The desktop window: one frameless GTK window showing the embedded page in a WebKit web view,
+// plus the tray icon. Everything here runs on the GTK main thread except the WindowControl
+// methods, which marshal themselves onto it.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/bridge.hpp"
+#include "shell/window_control.hpp"
+#include "ui_assets/ui_assets.hpp"
+#include "util/result.hpp"
+
+namespace brisvane::shell::desktop {
+
+struct DesktopOptions {
+  // The web view keeps its storage (localStorage, caches) under data_dir / "webview".
+  std::filesystem::path data_dir;
+  // Script text run at document start, before the page's own scripts.
+  std::string page_config_script;
+  // Serves brisvane://app/<path>; empty means ui_assets::find.
+  std::function<std::optional<ui_assets::Asset>(std::string_view path)> assets;
+};
+
+class DesktopShell {
+ public:
+  // Initialises GTK and builds the window (not yet shown) and the tray icon. Fails when there is
+  // no display or the tray cannot be built.
+  static util::Result<std::unique_ptr<DesktopShell>, std::string> create(DesktopOptions options);
+
+  virtual ~DesktopShell() = default;
+
+  // Valid for the life of the shell; callable from any thread.
+  virtual WindowControl& window_control() = 0;
+
+  // Wires the bridge to the page, shows the window, loads brisvane://app/index.html and runs the
+  // GTK main loop. Returns the exit code once the window has been closed. Call once, on the
+  // thread that called create.
+  virtual int run(Bridge& bridge) = 0;
+
+ protected:
+  DesktopShell() = default;
+};
+
+}  // namespace brisvane::shell::desktop
