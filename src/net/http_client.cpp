@@ -1,0 +1,262 @@
+#include "net/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <string_view>
+
+namespace brisvane::net {
+
+namespace {
+
+// curl_global_init is not thread-safe, and curl_easy_init would otherwise run it implicitly from
+// whichever thread builds the first client.
+bool global_init() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ok;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim_ows(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// A header line is handed to libcurl as one C string, so a CR or LF would start a header (or a
+// request) of its own and a NUL would cut it short. Such a header is never sent.
+bool legal_header(const std::pair<std::string, std::string>& header) {
+  auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+  if (header.first.empty() || header.first.find(':') != std::string::npos) return false;
+  return std::none_of(header.first.begin(), header.first.end(), bad) &&
+         std::none_of(header.second.begin(), header.second.end(), bad);
+}
+
+bool has_header(const Headers& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& h) { return lower_ascii(h.first) == name; });
+}
+
+TransportErrorKind kind_of(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransportErrorKind::timeout;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransportErrorKind::connect;
+    default:
+      return TransportErrorKind::other;
+  }
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  HeaderList() = default;
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  ~HeaderList() { curl_slist_free_all(list); }
+  bool append(const std::string& line) {
+    curl_slist* next = curl_slist_append(list, line.c_str());
+    if (next == nullptr) return false;
+    list = next;
+    return true;
+  }
+};
+
+size_t write_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+size_t write_header(char* data, size_t size, size_t count, void* user) {
+  auto* headers = static_cast<std::map<std::string, std::string>*>(user);
+  const std::string_view line(data, size * count);
+  // A new status line starts a new response (an interim 100 Continue, for one); only the headers
+  // of the final response are kept.
+  if (line.starts_with("HTTP/")) {
+    headers->clear();
+    return size * count;
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos && colon > 0) {
+    (*headers)[lower_ascii(trim_ows(line.substr(0, colon)))] =
+        std::string(trim_ows(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CURL* handle = nullptr;
+  ClientOptions options;
+  std::int64_t connections = 0;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+
+  ~Impl() {
+    if (handle != nullptr) curl_easy_cleanup(handle);
+  }
+
+  // Settings that hold for every request of this client, set once so the connection cache of the
+  // handle stays valid between requests.
+  void configure() {
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(options.connect_timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    // Loopback servers (the League client, test fakes) are never reached through a proxy that
+    // the environment may name.
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (options.trust == Trust::pinned_root) {
+      curl_blob blob{};
+      blob.data = options.pinned_root_pem.data();
+      blob.len = options.pinned_root_pem.size();
+      blob.flags = CURL_BLOB_COPY;
+      curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+      // The blob is the only anchor: no bundle file, no certificate folder.
+      curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, write_header);
+  }
+};
+
+std::optional<HttpClient> HttpClient::create(ClientOptions options) {
+  if (!global_init()) return std::nullopt;
+  auto impl = std::make_unique<Impl>();
+  impl->handle = curl_easy_init();
+  if (impl->handle == nullptr) return std::nullopt;
+  impl->options = std::move(options);
+  impl->configure();
+  return HttpClient(std::move(impl));
+}
+
+HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+HttpClient::~HttpClient() = default;
+
+Outcome HttpClient::send(const Request& request) {
+  auto failure = [](TransportErrorKind kind, std::string description) {
+    return Outcome::failure(TransportError{kind, std::move(description)});
+  };
+  if (!impl_) return failure(TransportErrorKind::other, "HTTP client was moved from");
+  if (impl_->options.trust == Trust::pinned_root && impl_->options.pinned_root_pem.empty()) {
+    // An empty blob would leave libcurl on its default bundle, letting public roots vouch for a
+    // connection that must trust only its own root.
+    return failure(TransportErrorKind::other, "no pinned root certificate configured");
+  }
+
+  HeaderList header_list;
+  for (const auto& header : request.headers) {
+    if (!legal_header(header)) {
+      return failure(TransportErrorKind::other,
+                     "header is not a legal header value: " +
+                         std::string(header.first.substr(0, header.first.find_first_of("\r\n"))));
+    }
+    // "Name;" is libcurl's form for a header with an empty value; "Name:" would remove it.
+    const std::string line =
+        header.second.empty() ? header.first + ";" : header.first + ": " + header.second;
+    if (!header_list.append(line)) return failure(TransportErrorKind::other, "out of memory");
+  }
+  // libcurl waits up to a second for "100 Continue" before sending a larger body; servers here
+  // answer the request directly.
+  if (!has_header(request.headers, "expect") && !header_list.append("Expect:")) {
+    return failure(TransportErrorKind::other, "out of memory");
+  }
+
+  CURL* h = impl_->handle;
+  Response response;
+  impl_->error_buffer[0] = '\0';
+
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.list);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+
+  // Every method-related option is set on every request: the handle is reused, and whatever the
+  // previous request set would otherwise carry over.
+  curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+  const bool with_body =
+      request.body.has_value() || request.method == Method::post || request.method == Method::patch;
+  if (with_body) {
+    const std::string& body = request.body ? *request.body : std::string();
+    static const char kEmpty[] = "";
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body ? request.body->data() : kEmpty);
+  } else {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  switch (request.method) {
+    case Method::get:
+    case Method::post:
+      break;
+    case Method::patch:
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PATCH");
+      break;
+    case Method::del:
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+
+  long opened = 0;
+  if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) {
+    impl_->connections += opened;
+  }
+  // The list and the body buffers die with this call; the handle must not point at them.
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+
+  if (code != CURLE_OK) {
+    std::string description =
+        impl_->error_buffer[0] != '\0' ? impl_->error_buffer : curl_easy_strerror(code);
+    return failure(kind_of(code), std::move(description));
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  return response;
+}
+
+Outcome HttpClient::get(const std::string& url, const Headers& headers) {
+  return send(Request{Method::get, url, headers, std::nullopt});
+}
+
+Outcome HttpClient::send_json(Method method, const std::string& url, const std::string& json_body,
+                              const Headers& headers) {
+  Request request{method, url, headers, json_body};
+  if (!has_header(headers, "content-type")) {
+    request.headers.emplace_back("Content-Type", "application/json");
+  }
+  return send(request);
+}
+
+std::int64_t HttpClient::connections_opened() const {
+  return impl_ ? impl_->connections : 0;
+}
+
+}  // namespace brisvane::net
