@@ -1,0 +1,55 @@
+#pragma once
+
+// The three client operations champion select needs, behind a small interface so the
+// champion-select rules can be exercised against a recorded session without a client.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "util/json_read.hpp"
+
+namespace brisvane::lcu {
+class LcuClient;
+}
+
+namespace brisvane::engine {
+
+using util::Json;
+
+class ChampSelectClient {
+ public:
+  virtual ~ChampSelectClient() = default;
+
+  // GET /lol-champ-select/v1/session; absent when the request failed or was not JSON.
+  std::optional<Json> session() { return do_session(); }
+  // The entries of the champion summary; absent when unreadable or not an array.
+  std::optional<std::vector<Json>> champion_summary() { return do_champion_summary(); }
+  // PATCH of one action; true for a 2xx answer.
+  bool patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) {
+    return do_patch_action(action_id, champion_id, completed);
+  }
+
+ protected:
+  virtual std::optional<Json> do_session() = 0;
+  virtual std::optional<std::vector<Json>> do_champion_summary() = 0;
+  virtual bool do_patch_action(std::int64_t action_id, std::int64_t champion_id,
+                               bool completed) = 0;
+};
+
+// The real thing: the operations of one client connection. Holds a reference; the connection
+// must outlive it.
+class LcuChampSelectClient final : public ChampSelectClient {
+ public:
+  explicit LcuChampSelectClient(lcu::LcuClient& client) : client_(client) {}
+
+ protected:
+  std::optional<Json> do_session() override;
+  std::optional<std::vector<Json>> do_champion_summary() override;
+  bool do_patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) override;
+
+ private:
+  lcu::LcuClient& client_;
+};
+
+}  // namespace brisvane::engine
