@@ -178,6 +178,13 @@ Outcome HttpClient::send(const Request& request) {
         header.second.empty() ? header.first + ";" : header.first + ": " + header.second;
     if (!header_list.append(line)) return failure(TransportErrorKind::other, "out of memory");
   }
+  const bool with_body =
+      request.body.has_value() || request.method == Method::post || request.method == Method::patch;
+  // Without a content type of the caller's, libcurl would label every POST body as a form.
+  if (with_body && !has_header(request.headers, "content-type") &&
+      !header_list.append("Content-Type:")) {
+    return failure(TransportErrorKind::other, "out of memory");
+  }
   // libcurl waits up to a second for "100 Continue" before sending a larger body; servers here
   // answer the request directly.
   if (!has_header(request.headers, "expect") && !header_list.append("Expect:")) {
@@ -197,13 +204,11 @@ Outcome HttpClient::send(const Request& request) {
   // previous request set would otherwise carry over.
   curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
-  const bool with_body =
-      request.body.has_value() || request.method == Method::post || request.method == Method::patch;
   if (with_body) {
-    const std::string& body = request.body ? *request.body : std::string();
     static const char kEmpty[] = "";
+    const std::size_t size = request.body ? request.body->size() : 0;
     curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body ? request.body->data() : kEmpty);
   } else {
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
