@@ -39,6 +39,12 @@ struct Settings {
   std::filesystem::path data_dir;
 };
 
+// The compiled-in value of every key.
+Settings default_settings();
+
+// $XDG_DATA_HOME (or ~/.local/share) joined with the application identifier.
+std::filesystem::path default_data_dir();
+
 // Defaults, then the file when one is named. A file that does not parse, names an unknown key or
 // gives a value of the wrong type is an error naming the file and the key.
 util::Result<Settings, std::string> load_settings(const std::optional<std::filesystem::path>& file);

@@ -1,0 +1,27 @@
+#pragma once
+
+// The program's commands (kind "command"), registered in one table: each command once, with its
+// arguments and its handler. A new command is one more entry in program_commands().
+
+#include <memory>
+
+#include "lcu/lcu_connector.hpp"
+#include "shell/app_state.hpp"
+#include "shell/attached_window.hpp"
+#include "shell/command_table.hpp"
+#include "util/event_sink.hpp"
+
+namespace brisvane::shell {
+
+// Everything the handlers reach. The references must outlive the table.
+struct ProgramContext {
+  AppState& app;
+  // The one way to find and reach the League client.
+  std::shared_ptr<const lcu::LcuConnector> connector;
+  util::EventSink& events;
+  const AttachedWindow& window;
+};
+
+CommandTable program_commands(const ProgramContext& context);
+
+}  // namespace brisvane::shell
