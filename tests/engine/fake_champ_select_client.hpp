@@ -1,0 +1,46 @@
+#pragma once
+
+// A champion-select client answering from a stored session and summary, recording every PATCH.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/champ_select_client.hpp"
+
+namespace brisvane::engine::testing {
+
+struct Patch {
+  std::int64_t action_id;
+  std::int64_t champion_id;
+  bool completed;
+  bool operator==(const Patch&) const = default;
+};
+
+class FakeChampSelectClient final : public ChampSelectClient {
+ public:
+  std::optional<Json> session_answer;
+  std::optional<std::vector<Json>> summary_answer;
+  // Decides each PATCH's answer; accepts everything unless replaced.
+  std::function<bool(const Patch&)> accept = [](const Patch&) { return true; };
+
+  std::vector<Patch> patches;
+  int session_requests = 0;
+  int summary_requests = 0;
+
+ protected:
+  std::optional<Json> do_session() override {
+    ++session_requests;
+    return session_answer;
+  }
+  std::optional<std::vector<Json>> do_champion_summary() override {
+    ++summary_requests;
+    return summary_answer;
+  }
+  bool do_patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) override {
+    patches.push_back({action_id, champion_id, completed});
+    return accept(patches.back());
+  }
+};
+
+}  // namespace brisvane::engine::testing
