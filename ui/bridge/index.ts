@@ -1,0 +1,6 @@
+export { BridgeError } from "./client";
+export { commands, invoke } from "./commands";
+export type { ChampionNames, CommandMap, CommandName, StartAutomationArgs } from "./commands";
+export { listen, transportName, useTransport } from "./core";
+export { shell, parseWindowResized } from "./shell";
+export type { WindowResized } from "./shell";

@@ -1,0 +1,19 @@
+// Imports run in order: the event receiver first, so events the shell pushes during start-up
+// find it before anything else is evaluated.
+import "./bridge/receive";
+import "./theme/global.css";
+
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+
+import { App } from "./shell/App";
+import { applyTheme } from "./theme/apply";
+
+// The theme is on the root before React renders, so the first paint is already themed.
+applyTheme(document.documentElement, "dark-gold");
+
+createRoot(document.getElementById("root") as HTMLElement).render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+);

@@ -1,0 +1,47 @@
+import { shell } from "../bridge";
+import { useApp } from "../state/app";
+
+// Window operations can fail (no window manager, serve mode); there is nothing useful to show.
+const ignore = () => {};
+
+export function WindowControls() {
+  const maximized = useApp((s) => s.windowMaximized);
+  return (
+    <div className="window-controls">
+      <button
+        type="button"
+        className="window-button"
+        aria-label="Minimize"
+        onClick={() => shell.window.minimize().catch(ignore)}
+      >
+        <svg viewBox="0 0 10 10" aria-hidden="true">
+          <path d="M1 5.5h8" />
+        </svg>
+      </button>
+      <button
+        type="button"
+        className="window-button"
+        aria-label={maximized ? "Restore" : "Maximize"}
+        onClick={() => shell.window.toggleMaximize().catch(ignore)}
+      >
+        <svg viewBox="0 0 10 10" aria-hidden="true">
+          {maximized ? (
+            <path d="M2.5 3.5h5v5h-5zM3.5 3.5v-2h5v5h-1" />
+          ) : (
+            <path d="M1.5 1.5h7v7h-7z" />
+          )}
+        </svg>
+      </button>
+      <button
+        type="button"
+        className="window-button window-button-close"
+        aria-label="Close"
+        onClick={() => shell.window.close().catch(ignore)}
+      >
+        <svg viewBox="0 0 10 10" aria-hidden="true">
+          <path d="M1.5 1.5l7 7M8.5 1.5l-7 7" />
+        </svg>
+      </button>
+    </div>
+  );
+}

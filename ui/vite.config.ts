@@ -1,0 +1,31 @@
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vitest/config";
+
+// File names stay fixed (no content hashes) so the native build embeds a stable list of files.
+// The output folder comes from the caller (`--outDir`), so several build folders never share one.
+export default defineConfig({
+  plugins: [react()],
+  base: "./",
+  server: { port: 1420, strictPort: true },
+  build: {
+    target: "es2022",
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        entryFileNames: "assets/index.js",
+        chunkFileNames: "assets/[name].js",
+        assetFileNames: (info) =>
+          info.names.some((n) => n.endsWith(".css"))
+            ? "assets/index.css"
+            : "assets/[name][extname]",
+      },
+    },
+  },
+  test: {
+    include: ["**/*.test.ts", "**/*.test.tsx"],
+    exclude: ["node_modules/**", "dist/**"],
+  },
+});
