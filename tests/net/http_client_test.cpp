@@ -192,7 +192,8 @@ TEST(HttpClientFailures, AClosedPortIsAConnectFailure) {
 TEST(HttpClientFailures, ABadUrlIsAnotherFailure) {
   auto client = HttpClient::create({});
   ASSERT_TRUE(client.has_value());
-  for (const char* url : {"not a url", "file:///etc/passwd", "ftp://127.0.0.1/"}) {
+  for (const char* url : {"not a url", "file:///etc/passwd", "ftp://127.0.0.1/",
+                          "http://127.0.0.1:1/a\r\nX-Injected: 1", "http://127.0.0.1:1/a b"}) {
     SCOPED_TRACE(url);
     const auto outcome = client->get(url);
     ASSERT_FALSE(outcome.ok());
