@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 import { EventHub, kMaxQueuedPerEvent } from "./events";
 
@@ -50,6 +50,7 @@ describe("EventHub", () => {
   });
 
   it("a throwing listener does not keep the event from the others", () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     const hub = new EventHub();
     const seen: unknown[] = [];
     hub.listen("auto-status", () => {
@@ -58,5 +59,7 @@ describe("EventHub", () => {
     hub.listen("auto-status", (p) => seen.push(p));
     hub.deliver(status("x"));
     expect(seen).toEqual([{ message: "x" }]);
+    expect(logged).toHaveBeenCalledOnce();
+    logged.mockRestore();
   });
 });
