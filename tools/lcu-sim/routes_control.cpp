@@ -1,0 +1,165 @@
+// The control interface under /sim/ that tests and demos drive the simulator with.
+
+#include <algorithm>
+#include <cctype>
+
+#include "flow.hpp"
+#include "router.hpp"
+
+namespace brisvane::lcusim {
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+Reply bad_request(const std::string& message) {
+  return error_reply(400, message, "BAD_REQUEST");
+}
+
+Reply set_phase(Sim& sim, const Call& call) {
+  if (!call.json.is_object() || !call.json.contains("phase") || !call.json["phase"].is_string())
+    return bad_request("expected {\"phase\": text}");
+  const std::string phase = call.json["phase"].get<std::string>();
+  if (!is_known_phase(phase)) return bad_request("unknown phase " + phase);
+  std::lock_guard lock(sim.mutex);
+  enter_phase(sim.state, phase, Clock::now());
+  return no_content();
+}
+
+// A literal session replaces any scripted draft: from here on nothing moves by itself.
+Reply put_session(Sim& sim, const Call& call) {
+  if (!call.json.is_object()) return bad_request("expected a session object");
+  std::lock_guard lock(sim.mutex);
+  State& s = sim.state;
+  s.scenario.reset();
+  s.scenario_name.clear();
+  enter_phase(s, "ChampSelect", Clock::now());
+  s.session = call.json;
+  return no_content();
+}
+
+Reply put_override(Sim& sim, const Call& call) {
+  const Json& j = call.json;
+  if (!j.is_object() || !j.contains("method") || !j["method"].is_string() || !j.contains("path") ||
+      !j["path"].is_string()) {
+    return bad_request("expected {\"method\", \"path\", \"status\", \"body\"}");
+  }
+  Override o{upper(j["method"].get<std::string>()), j["path"].get<std::string>(), 200,
+             j.value("body", Json(nullptr))};
+  if (j.contains("status")) {
+    if (!j["status"].is_number_integer()) return bad_request("status must be an integer");
+    o.status = j["status"].get<int>();
+  }
+  if (o.status < 100 || o.status > 599) return bad_request("status outside 100-599");
+  std::lock_guard lock(sim.mutex);
+  auto& list = sim.state.overrides;
+  std::erase_if(list, [&](const Override& x) { return x.method == o.method && x.path == o.path; });
+  list.push_back(std::move(o));
+  return no_content();
+}
+
+Reply delete_override(Sim& sim, const Call& call) {
+  const auto method = call.params.find("method");
+  const auto path = call.params.find("path");
+  if (method == call.params.end() || path == call.params.end())
+    return bad_request("expected ?method=...&path=...");
+  std::lock_guard lock(sim.mutex);
+  const auto removed = std::erase_if(sim.state.overrides, [&](const Override& x) {
+    return x.method == upper(method->second) && x.path == path->second;
+  });
+  if (removed == 0) return error_reply(404, "No such override");
+  return no_content();
+}
+
+Reply load_scenario(Sim& sim, const Call& call) {
+  auto parsed = parse_scenario(call.json);
+  if (!parsed) return bad_request("scenario: " + parsed.error());
+  std::lock_guard lock(sim.mutex);
+  std::string name = parsed.value().name;
+  start_scenario(sim.state, std::move(parsed).value(), std::move(name), Clock::now());
+  return no_content();
+}
+
+Reply add_fault(Sim& sim, const Call& call) {
+  const Json& j = call.json;
+  if (!j.is_object() || !j.contains("path_prefix") || !j["path_prefix"].is_string())
+    return bad_request("expected {\"path_prefix\", \"status\", \"delay_ms\", \"drop\", \"count\"}");
+  Fault f;
+  f.path_prefix = j["path_prefix"].get<std::string>();
+  const std::pair<const char*, int*> ints[] = {{"status", &f.status}, {"count", &f.remaining}};
+  for (auto [key, target] : ints) {
+    if (!j.contains(key)) continue;
+    if (!j[key].is_number_integer()) return bad_request(std::string(key) + " must be an integer");
+    *target = j[key].get<int>();
+  }
+  if (j.contains("delay_ms")) {
+    if (!j["delay_ms"].is_number_integer() || j["delay_ms"].get<std::int64_t>() < 0)
+      return bad_request("delay_ms must be an integer >= 0");
+    f.delay = Ms(j["delay_ms"].get<std::int64_t>());
+  }
+  if (j.contains("drop")) {
+    if (!j["drop"].is_boolean()) return bad_request("drop must be a boolean");
+    f.drop = j["drop"].get<bool>();
+  }
+  if (f.status != 0 && (f.status < 100 || f.status > 599))
+    return bad_request("status must be 0 (answer normally) or 100-599");
+  if (f.remaining < 1) return bad_request("count must be at least 1");
+  std::lock_guard lock(sim.mutex);
+  sim.state.faults.push_back(std::move(f));
+  return no_content();
+}
+
+Reply requests(Sim& sim, const Call&) {
+  std::lock_guard lock(sim.mutex);
+  Json list = Json::array();
+  for (const LoggedRequest& r : sim.state.log) {
+    list.push_back({{"t_ms", r.t_ms}, {"method", r.method}, {"path", r.path}, {"body", r.body}});
+  }
+  return json_reply(200, std::move(list));
+}
+
+Reply state(Sim& sim, const Call&) {
+  std::lock_guard lock(sim.mutex);
+  const State& s = sim.state;
+  return json_reply(200, Json{{"phase", s.phase},
+                              {"port", s.port},
+                              {"token", s.token},
+                              {"mode", s.scenario ? "scenario" : "manual"},
+                              {"scenario", s.scenario ? Json(s.scenario_name) : Json(nullptr)},
+                              {"step", scenario_step(s)}});
+}
+
+}  // namespace
+
+void add_control_routes(Router& router) {
+  router.add("POST", "/sim/phase", set_phase);
+  router.add("PUT", "/sim/session", put_session);
+  router.add("PUT", "/sim/override", put_override);
+  router.add("DELETE", "/sim/override", delete_override);
+  router.add("POST", "/sim/scenario", load_scenario);
+  router.add("POST", "/sim/faults", add_fault);
+  router.add("GET", "/sim/requests", requests);
+  router.add("DELETE", "/sim/requests", [](Sim& sim, const Call&) {
+    std::lock_guard lock(sim.mutex);
+    sim.state.log.clear();
+    return no_content();
+  });
+  router.add("POST", "/sim/reset", [](Sim& sim, const Call&) {
+    std::lock_guard lock(sim.mutex);
+    reset_state(sim.state);
+    return no_content();
+  });
+  router.add("GET", "/sim/state", state);
+  // Runs without the state lock: the main thread takes it while it swaps the listener.
+  router.add("POST", "/sim/restart", [](Sim& sim, const Call&) {
+    std::optional<Restarted> restarted = sim.restart();
+    if (!restarted) return error_reply(500, "restart failed");
+    Reply reply = json_reply(200, restarted->answer);
+    reply.after_sent = std::move(restarted->retire_previous);
+    return reply;
+  });
+}
+
+}  // namespace brisvane::lcusim

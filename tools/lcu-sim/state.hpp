@@ -1,0 +1,93 @@
+#pragma once
+
+// Everything the simulator knows, behind one mutex. Route handlers and the driver thread take the
+// lock for the few microseconds they need; nothing blocking happens with it held.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draft.hpp"
+#include "scenario.hpp"
+
+namespace brisvane::lcusim {
+
+// A canned answer for one exact request (method upper case, path with its query string).
+struct Override {
+  std::string method;
+  std::string path;
+  int status = 200;
+  Json body;  // null: no body
+};
+
+// The next `remaining` requests whose path starts with `path_prefix` fail this way.
+struct Fault {
+  std::string path_prefix;
+  int status = 500;  // 0: answer normally, only late
+  Ms delay{0};
+  bool drop = false;  // close the connection without an answer
+  int remaining = 1;
+};
+
+struct LoggedRequest {
+  std::int64_t t_ms = 0;
+  std::string method;
+  std::string path;
+  Json body;  // parsed, or null
+};
+
+struct ReadyCheck {
+  std::string player_response = "None";  // None, Accepted, Declined
+  Clock::time_point started;
+  Clock::time_point answered;
+};
+
+struct State {
+  int port = 0;
+  std::string token;
+
+  std::string phase = "None";
+  Clock::time_point phase_entered;
+  std::optional<Json> lobby;
+  bool searching = false;
+  Clock::time_point search_started;
+  std::optional<ReadyCheck> ready_check;
+  std::optional<Json> session;
+  std::optional<DraftRun> draft;
+  std::int64_t next_game_id = 7'012'345'678LL;
+  Json summoner;
+
+  std::optional<Scenario> scenario;
+  std::string scenario_name;
+
+  std::vector<Override> overrides;
+  std::vector<Fault> faults;
+  std::vector<LoggedRequest> log;
+};
+
+// What a restart hands back: the new port and token for the answer, and the step that retires the
+// old listener, to be run once that answer is on its way.
+struct Restarted {
+  Json answer;
+  std::function<void()> retire_previous;
+};
+
+// The state, its lock, the clock everything is measured on, and the hook that restarts the
+// listening side (run by the main thread; never call it with the lock held).
+struct Sim {
+  std::mutex mutex;
+  State state;
+  Clock::time_point epoch = Clock::now();
+  std::function<std::optional<Restarted>()> restart;
+
+  std::int64_t now_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch).count();
+  }
+};
+
+}  // namespace brisvane::lcusim
