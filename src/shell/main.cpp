@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "lcu/lcu_connector.hpp"
+#include "platform/process_command_lines.hpp"
+#include "shell/app_state.hpp"
+#include "shell/attached_window.hpp"
+#include "shell/command_line.hpp"
+#include "shell/dispatcher.hpp"
+#include "shell/event_hub.hpp"
+#include "shell/program_commands.hpp"
+#include "shell/run_modes.hpp"
+#include "shell/settings.hpp"
+#include "shell/shell_operations.hpp"
+
+namespace {
+
+using namespace brisvane;
+
+std::optional<std::filesystem::path> settings_file(const shell::CommandLine& command_line) {
+  if (command_line.settings) return command_line.settings;
+  if (const char* env = std::getenv("BRISVANE_SETTINGS"); env != nullptr && *env != '\0') {
+    return std::filesystem::path(env);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto command_line = shell::parse_command_line(args);
+  if (!command_line) {
+    std::cerr << "brisvane: " << command_line.error() << "\n\n" << shell::usage();
+    return 2;
+  }
+  if (command_line.value().help) {
+    std::cout << shell::usage();
+    return 0;
+  }
+
+  // The hub is built first and goes last: the run and the accept loop held by AppState emit into
+  // it until AppState has ended them.
+  shell::EventHub events;
+  shell::AppState app;
+
+  const auto settings = shell::load_settings(settings_file(command_line.value()));
+  if (!settings) {
+    std::cerr << "brisvane: " << settings.error() << "\n";
+    return 2;
+  }
+
+  const auto connector = std::make_shared<const lcu::LcuConnector>(
+      platform::system_command_line_source(), settings.value().lcu_root_certificate);
+  shell::AttachedWindow window;
+  int code = 0;
+  {
+    shell::Dispatcher dispatcher(shell::program_commands({app, connector, events, window}),
+                                 shell::shell_operations(window), events);
+    code = command_line.value().serve
+               ? shell::run_serve(dispatcher, window, settings.value(), command_line.value())
+               : shell::run_desktop(dispatcher, window, settings.value());
+  }
+
+  // A run or accept loop still going ends with the process, as when the window closes: the League
+  // client is not told, so the search is not cancelled behind the player's back.
+  if (app.automation_running->is_set() || app.auto_accept_running->is_set()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
+}

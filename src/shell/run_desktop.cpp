@@ -1,0 +1,24 @@
+#include <iostream>
+
+#include "shell/desktop/desktop_shell.hpp"
+#include "shell/page_config.hpp"
+#include "shell/run_modes.hpp"
+
+namespace brisvane::shell {
+
+int run_desktop(Bridge& bridge, AttachedWindow& window, const Settings& settings) {
+  desktop::DesktopOptions options;
+  options.data_dir = settings.data_dir;
+  options.page_config_script = page_config_script(settings);
+  auto shell = desktop::DesktopShell::create(std::move(options));
+  if (!shell) {
+    std::cerr << "brisvane: running the application failed: " << shell.error() << "\n";
+    return 1;
+  }
+  window.attach(&shell.value()->window_control());
+  const int code = shell.value()->run(bridge);
+  window.attach(nullptr);
+  return code;
+}
+
+}  // namespace brisvane::shell

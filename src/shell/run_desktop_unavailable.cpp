@@ -1,0 +1,12 @@
+#include <iostream>
+
+#include "shell/run_modes.hpp"
+
+namespace brisvane::shell {
+
+int run_desktop(Bridge&, AttachedWindow&, const Settings&) {
+  std::cerr << "brisvane: this build has no desktop window; run it with --serve\n";
+  return 1;
+}
+
+}  // namespace brisvane::shell

@@ -1,0 +1,92 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "shell/page_config.hpp"
+#include "shell/run_modes.hpp"
+#include "shell/serve/serve_server.hpp"
+#include "shell/serve/serve_window_control.hpp"
+#include "shell/serve/token.hpp"
+#include "ui_assets/ui_assets.hpp"
+
+namespace brisvane::shell {
+namespace {
+
+// The write end of the pipe that turns SIGINT and SIGTERM into a stop of the server; writing
+// is all a signal handler may safely do.
+int stop_pipe_write = -1;
+
+void on_stop_signal(int) {
+  const char byte = 's';
+  const int saved = errno;
+  [[maybe_unused]] const auto written = write(stop_pipe_write, &byte, 1);
+  errno = saved;
+}
+
+}  // namespace
+
+int run_serve(Bridge& bridge, AttachedWindow& window, const Settings& settings,
+              const CommandLine& command_line) {
+  std::string token;
+  if (command_line.token) {
+    token = *command_line.token;
+  } else if (auto random = random_token()) {
+    token = std::move(*random);
+  } else {
+    std::cerr << "brisvane: could not draw a random token\n";
+    return 1;
+  }
+
+  ServeWindowControl window_calls;
+  window.attach(&window_calls);
+  ServeOptions options;
+  options.token = token;
+  options.page_config_script = page_config_script(settings);
+  options.assets = ui_assets::find;
+  ServeServer server(bridge, window_calls, std::move(options));
+  const auto port = server.bind(command_line.port);
+  if (!port) {
+    window.attach(nullptr);
+    std::cerr << "brisvane: " << port.error() << "\n";
+    return 1;
+  }
+
+  int fds[2];
+  if (pipe(fds) != 0) {
+    window.attach(nullptr);
+    std::cerr << "brisvane: could not set up signal handling\n";
+    return 1;
+  }
+  stop_pipe_write = fds[1];
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::thread stopper([&server, read_end = fds[0]] {
+    char byte = 0;
+    while (read(read_end, &byte, 1) == -1 && errno == EINTR) {
+    }
+    server.stop();
+  });
+
+  // The one line a caller waits for; the token appears nowhere else.
+  std::cout << "Serving on http://127.0.0.1:" << port.value() << "/?token=" << token << std::endl;
+  server.run();
+
+  // Wake the stopper if the server ended by itself.
+  on_stop_signal(0);
+  stopper.join();
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  close(fds[0]);
+  close(fds[1]);
+  window.attach(nullptr);
+  return 0;
+}
+
+}  // namespace brisvane::shell

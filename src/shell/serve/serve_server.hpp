@@ -1,0 +1,59 @@
+#pragma once
+
+// Serve mode: the page and the bridge over HTTP on 127.0.0.1, for a browser, end-to-end tests and
+// development. The page's files need no token; the bridge endpoints do:
+//   POST /bridge               one message as the body, header X-Brisvane-Token; answers the answer
+//   GET  /bridge/events?token= Server-Sent Events, one event message per `data:` line
+//   GET  /bridge/window-calls  the window operations recorded so far, header X-Brisvane-Token
+// Requests whose Host is not this server, or whose Origin is another site, are refused (403), so
+// no web page the user visits can reach the bridge through the browser.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/bridge.hpp"
+#include "shell/serve/serve_window_control.hpp"
+#include "ui_assets/ui_assets.hpp"
+#include "util/result.hpp"
+
+namespace brisvane::shell {
+
+using AssetLookup = std::function<std::optional<ui_assets::Asset>(std::string_view path)>;
+
+struct ServeOptions {
+  std::string token;               // non-empty
+  std::string page_config_script;  // inserted into index.html before its first script
+  AssetLookup assets;
+  // Events waiting for one slow client beyond this end that client's stream (it reconnects)
+  // rather than growing without bound or holding up the code that emits.
+  std::size_t max_queued_events = 65'536;
+  // A comment line on an idle stream, so proxies and clients see the connection is alive.
+  std::chrono::milliseconds heartbeat{15'000};
+};
+
+class ServeServer {
+ public:
+  // `bridge` and `window` must outlive the server.
+  ServeServer(Bridge& bridge, const ServeWindowControl& window, ServeOptions options);
+  ~ServeServer();
+  ServeServer(const ServeServer&) = delete;
+  ServeServer& operator=(const ServeServer&) = delete;
+
+  // Binds 127.0.0.1:`port`, or an ephemeral port for 0. The bound port, or why binding failed.
+  util::Result<int, std::string> bind(int port);
+  // Serves until stop(); call after a successful bind.
+  void run();
+  // Ends run() and every open event stream. Safe from any thread, before or during run().
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brisvane::shell
