@@ -25,6 +25,9 @@ struct DesktopOptions {
   std::string page_config_script;
   // Serves brisvane://app/<path>; empty means ui_assets::find.
   std::function<std::optional<ui_assets::Asset>(std::string_view path)> assets;
+  // Told about every top-level navigation or new window the window refused; empty means a line
+  // on stderr.
+  std::function<void(std::string_view uri)> navigation_refused;
 };
 
 class DesktopShell {

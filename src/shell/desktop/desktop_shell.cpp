@@ -1,0 +1,371 @@
+#include "shell/desktop/desktop_shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <string>
+
+#include "shell/desktop/app_icon.hpp"
+#include "shell/desktop/event_pump.hpp"
+#include "shell/desktop/main_thread.hpp"
+#include "shell/desktop/page_scripts.hpp"
+#include "shell/desktop/tray.hpp"
+#include "shell/desktop/window_control_gtk.hpp"
+#include "util/json_read.hpp"
+
+namespace brisvane::shell::desktop {
+
+namespace {
+
+constexpr int kWidth = 1200;
+constexpr int kHeight = 780;
+// #010A13, shown until the page paints its own background.
+constexpr GdkRGBA kBackground{1.0 / 255, 10.0 / 255, 19.0 / 255, 1.0};
+constexpr const char* kBackgroundCss = "window.brisvane-main { background-color: #010A13; }";
+
+// An answer for the page that may be given on any thread; the WebKit objects it holds are only
+// touched and released on the main thread.
+class PendingReply {
+ public:
+  PendingReply(std::shared_ptr<MainThread> main, WebKitScriptMessageReply* reply,
+               JSCContext* context)
+      : main_(std::move(main)),
+        reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  ~PendingReply() {
+    auto release = [reply = reply_, context = context_] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (main_->is_current()) {
+      release();
+    } else {
+      main_->post(release);
+    }
+  }
+
+  // Main thread.
+  void answer(const std::string& answer_message) {
+    JSCValue* value = jsc_value_new_from_json(context_, answer_message.c_str());
+    if (value == nullptr) {
+      webkit_script_message_reply_return_error_message(reply_, "The answer was not JSON.");
+      return;
+    }
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  std::shared_ptr<MainThread> main_;
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+class GtkDesktopShell final : public DesktopShell {
+ public:
+  explicit GtkDesktopShell(DesktopOptions options)
+      : options_(std::move(options)),
+        main_(MainThread::create()),
+        control_(std::make_unique<GtkWindowControl>(main_)) {
+    if (!options_.assets) options_.assets = &ui_assets::find;
+    if (!options_.navigation_refused) {
+      options_.navigation_refused = [](std::string_view uri) {
+        std::fprintf(stderr, "brisvane: refused to open %.*s in the window\n",
+                     static_cast<int>(uri.size()), uri.data());
+      };
+    }
+  }
+
+  ~GtkDesktopShell() override {
+    main_->stop();
+    if (pump_) pump_->stop();
+    tray_.reset();
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+    if (content_manager_ != nullptr) g_object_unref(content_manager_);
+    if (context_ != nullptr) g_object_unref(context_);
+  }
+
+  void build() {
+    if (GList* icons = load_app_icon_list()) {
+      gtk_window_set_default_icon_list(icons);
+      g_list_free_full(icons, g_object_unref);
+    }
+
+    const std::string storage = (options_.data_dir / "webview").string();
+    const std::string cache = (options_.data_dir / "webview" / "cache").string();
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", storage.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    const std::string scheme(kAppScheme);
+    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkDesktopShell::on_scheme,
+                                           this, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(
+        webkit_web_context_get_security_manager(context_), scheme.c_str());
+
+    content_manager_ = webkit_user_content_manager_new();
+    if (!options_.page_config_script.empty()) add_start_script(options_.page_config_script);
+    add_start_script(std::string(external_link_script()));
+
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+        // Software rendering without the compositor costs the web process about 80 MB less and
+        // paints the page sooner; the page has no 3D or heavy animation that would need it.
+        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+    view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                    "user-content-manager", content_manager_, "settings", settings,
+                                    nullptr));
+    g_object_unref(settings);
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_), &kBackground);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(on_zoom_changed), nullptr);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window_, "main");
+    gtk_window_set_title(GTK_WINDOW(window_), "Brisvane");
+    gtk_window_set_role(GTK_WINDOW(window_), "main");
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), kWidth, kHeight);
+    GdkGeometry hints{};
+    hints.min_width = kWidth;
+    hints.min_height = kHeight;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+    paint_background();
+    gtk_container_add(GTK_CONTAINER(window_), view_);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    control_->attach(GTK_WINDOW(window_));
+
+    tray_ = Tray::create(
+        {.show = [this] { control_->show(); }, .quit = [this] { control_->exit_process(0); }});
+  }
+
+  WindowControl& window_control() override { return *control_; }
+
+  int run(Bridge& bridge) override {
+    bridge_ = &bridge;
+    pump_ = EventPump::create(
+        main_, [this](const std::string& script, auto done) { evaluate(script, std::move(done)); });
+    const std::uint64_t listener =
+        bridge.add_listener([pump = pump_](const std::string& message) { pump->push(message); });
+
+    // The signal first, then the handler, so that no message can arrive unanswered.
+    const gulong message_handler =
+        g_signal_connect(content_manager_, "script-message-with-reply-received::bridge",
+                         G_CALLBACK(on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_,
+                                                                           "bridge", nullptr);
+
+    loop_ = g_main_loop_new(nullptr, FALSE);
+    if (window_ != nullptr) {
+      gtk_widget_show_all(window_);
+      const std::string index(kAppIndex);
+      webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), index.c_str());
+      g_main_loop_run(loop_);
+    }
+    g_main_loop_unref(loop_);
+    loop_ = nullptr;
+
+    flush_storage();
+    bridge.remove_listener(listener);
+    pump_->stop();
+    main_->stop();
+    g_signal_handler_disconnect(content_manager_, message_handler);
+    webkit_user_content_manager_unregister_script_message_handler(content_manager_, "bridge");
+    bridge_ = nullptr;
+    return 0;
+  }
+
+ private:
+  // The network process writes localStorage behind a short delay and is gone soon after the
+  // window; asking it for the stored origins makes it settle what it holds first. Bounded, so a
+  // stuck helper cannot keep the program from ending.
+  void flush_storage() {
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context_);
+    // Shared with the callback, which may come after the wait has given up.
+    auto* done = new std::shared_ptr<bool>(std::make_shared<bool>(false));
+    std::shared_ptr<bool> finished = *done;
+    webkit_website_data_manager_fetch(
+        data, WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer flag) {
+          std::unique_ptr<std::shared_ptr<bool>> done(static_cast<std::shared_ptr<bool>*>(flag));
+          GList* found = webkit_website_data_manager_fetch_finish(
+              WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+          g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+          **done = true;
+        },
+        done);
+    bool gave_up = false;
+    const guint timer = g_timeout_add(
+        2000,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &gave_up);
+    while (!*finished && !gave_up) g_main_context_iteration(nullptr, TRUE);
+    if (!gave_up) g_source_remove(timer);
+  }
+
+  void add_start_script(const std::string& source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_manager_, script);
+    webkit_user_script_unref(script);
+  }
+
+  void paint_background() {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, kBackgroundCss, -1, nullptr);
+    GtkStyleContext* style = gtk_widget_get_style_context(window_);
+    gtk_style_context_add_class(style, "brisvane-main");
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+
+  void evaluate(const std::string& script, std::function<void(bool)> done) {
+    if (view_ == nullptr) return;
+    auto* pending = new std::function<void(bool)>(std::move(done));
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(view_), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+        nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::function<void(bool)>> done(
+              static_cast<std::function<void(bool)>*>(data));
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          const bool delivered = value != nullptr && jsc_value_to_boolean(value);
+          if (value != nullptr) g_object_unref(value);
+          (*done)(delivered);
+        },
+        pending);
+  }
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, GtkDesktopShell* self) {
+    if (self->bridge_ == nullptr) return FALSE;
+    gchar* json = jsc_value_to_json(value, 0);
+    const std::string message = json != nullptr ? json : "";
+    g_free(json);
+    auto pending = std::make_shared<PendingReply>(self->main_, reply, jsc_value_get_context(value));
+    self->bridge_->handle(message, [main = self->main_, pending](std::string answer) mutable {
+      // Moved, not copied, so the last reference is dropped on the main thread.
+      main->post(
+          [pending = std::move(pending), answer = std::move(answer)] { pending->answer(answer); });
+    });
+    return TRUE;
+  }
+
+  static void on_scheme(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkDesktopShell*>(data);
+    const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::optional<ui_assets::Asset> asset;
+    if (is_app_address(uri) && path != nullptr) asset = self->options_.assets(path);
+    if (!asset) {
+      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not part of the page: %s",
+                                  path != nullptr ? path : "");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    // Copied: the asset source promises nothing about how long its bytes live.
+    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->bytes.size()));
+    const std::string content_type(asset->content_type);
+    webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, GtkDesktopShell* self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view target = uri != nullptr ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_address(target)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+      self->options_.navigation_refused(target);
+    }
+    return TRUE;
+  }
+
+  // No zoom from keys, wheel or gestures: the page is laid out for one scale.
+  static void on_zoom_changed(WebKitWebView* view, GParamSpec*, gpointer) {
+    if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+  }
+
+  static void on_window_destroyed(GtkWidget*, GtkDesktopShell* self) {
+    self->control_->detach();
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    if (self->loop_ != nullptr) g_main_loop_quit(self->loop_);
+  }
+
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, GtkDesktopShell* self) {
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) self->report_resized();
+    return FALSE;
+  }
+
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, GtkDesktopShell* self) {
+    if (event->width != self->last_width_ || event->height != self->last_height_) {
+      self->last_width_ = event->width;
+      self->last_height_ = event->height;
+      self->report_resized();
+    }
+    return FALSE;
+  }
+
+  void report_resized() {
+    if (bridge_ == nullptr || window_ == nullptr) return;
+    const bool maximized = gtk_window_is_maximized(GTK_WINDOW(window_));
+    bridge_->events().emit("window-resized", util::Json{{"maximized", maximized}});
+  }
+
+  DesktopOptions options_;
+  std::shared_ptr<MainThread> main_;
+  std::unique_ptr<GtkWindowControl> control_;
+  std::shared_ptr<EventPump> pump_;
+  std::unique_ptr<Tray> tray_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* view_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  Bridge* bridge_ = nullptr;
+  int last_width_ = 0;
+  int last_height_ = 0;
+};
+
+}  // namespace
+
+util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
+    DesktopOptions options) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
+        "Could not open the display (is DISPLAY set?).");
+  }
+  auto shell = std::make_unique<GtkDesktopShell>(std::move(options));
+  shell->build();
+  return std::unique_ptr<DesktopShell>(std::move(shell));
+}
+
+}  // namespace brisvane::shell::desktop

@@ -1,0 +1,121 @@
+#include "shell/desktop/window_control_gtk.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace brisvane::shell::desktop {
+
+void GtkWindowControl::minimize() {
+  with_window([](GtkWindow* w) { gtk_window_iconify(w); });
+}
+
+void GtkWindowControl::maximize() {
+  with_window([](GtkWindow* w) { gtk_window_maximize(w); });
+}
+
+void GtkWindowControl::unmaximize() {
+  with_window([](GtkWindow* w) { gtk_window_unmaximize(w); });
+}
+
+void GtkWindowControl::toggle_maximize() {
+  with_window([](GtkWindow* w) {
+    if (gtk_window_is_maximized(w)) {
+      gtk_window_unmaximize(w);
+    } else {
+      gtk_window_maximize(w);
+    }
+  });
+}
+
+bool GtkWindowControl::is_maximized() {
+  bool maximized = false;
+  with_window([&](GtkWindow* w) { maximized = gtk_window_is_maximized(w); });
+  return maximized;
+}
+
+void GtkWindowControl::close() {
+  with_window([](GtkWindow* w) { gtk_window_close(w); });
+}
+
+void GtkWindowControl::start_dragging() {
+  with_window([](GtkWindow* w) {
+    // The page asks on a mouse-down in its title bar; the drag starts from where the pointer is
+    // now, with the primary button held.
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(w)));
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return;
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(w, GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+  });
+}
+
+WindowResult GtkWindowControl::hide() {
+  bool found = false;
+  main_->run_and_wait([&] {
+    if (window_ == nullptr) return;
+    found = true;
+    // Window managers place a re-mapped window anew, so the place is taken now and given back in
+    // show().
+    if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+      Placement placement{};
+      gtk_window_get_position(window_, &placement.x, &placement.y);
+      gtk_window_get_size(window_, &placement.width, &placement.height);
+      before_hiding_ = placement;
+    }
+    gtk_widget_hide(GTK_WIDGET(window_));
+  });
+  if (!found) return WindowResult::failure("Main window was not found.");
+  return Done{};
+}
+
+void GtkWindowControl::show() {
+  with_window([this](GtkWindow* w) {
+    const bool was_hidden = !gtk_widget_get_visible(GTK_WIDGET(w));
+    if (was_hidden && before_hiding_) {
+      // Set before mapping so the window appears in place, and again after, for window managers
+      // that place on map regardless.
+      gtk_window_move(w, before_hiding_->x, before_hiding_->y);
+      gtk_window_resize(w, before_hiding_->width, before_hiding_->height);
+    }
+    gtk_widget_show(GTK_WIDGET(w));
+    gtk_window_deiconify(w);
+    if (was_hidden && before_hiding_) gtk_window_move(w, before_hiding_->x, before_hiding_->y);
+    gtk_window_present(w);
+  });
+}
+
+void GtkWindowControl::exit_process(int code) {
+  // Ends at once, as the tray's "Quit Brisvane" must: no destructors or exit handlers run while
+  // worker threads may still be using what they would tear down.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void GtkWindowControl::restart_process() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (std::size_t start = 0; start < raw.size();) {
+    const std::size_t end = raw.find('\0', start);
+    const std::size_t stop = end == std::string::npos ? raw.size() : end;
+    args.emplace_back(raw.substr(start, stop - start));
+    start = stop + 1;
+  }
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  if (!args.empty()) execv("/proc/self/exe", argv.data());
+  std::fprintf(stderr, "brisvane: restart failed: %s\n", std::strerror(errno));
+}
+
+}  // namespace brisvane::shell::desktop

@@ -1,0 +1,420 @@
+// The real window under a virtual display with a window manager (openbox) and a tray host
+// (trayer): run through run-under-xvfb.sh. A small bridge in the test answers the test page's
+// messages and carries the page's reports back to the test thread.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/virtual_desktop.hpp"
+#include "shell/desktop/desktop_shell.hpp"
+#include "util/json_read.hpp"
+
+namespace brisvane::shell::desktop {
+namespace {
+
+using Json = util::Json;
+using namespace std::chrono_literals;
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a command and gives its standard output.
+std::string sh(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// Polls `condition` until it holds or `limit` passes.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+std::map<std::string, int> geometry_of(const std::string& window_id) {
+  std::istringstream lines(sh("xdotool getwindowgeometry --shell " + window_id));
+  std::map<std::string, int> values;
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  }
+  return values;
+}
+
+// The main window's X id while it is mapped. The tray icon carries the same title, so the main
+// window is told apart by its size.
+std::optional<std::string> main_window_id() {
+  std::istringstream ids(sh("xdotool search --onlyvisible --name '^Brisvane$' 2>/dev/null"));
+  for (std::string id; std::getline(ids, id);) {
+    if (geometry_of(id)["WIDTH"] >= 1000) return id;
+  }
+  return std::nullopt;
+}
+
+std::optional<Geometry> window_geometry() {
+  const auto id = main_window_id();
+  if (!id) return std::nullopt;
+  auto g = geometry_of(*id);
+  return Geometry{g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
+}
+
+// Answers "ping" (from a worker thread, as real commands do), records "report" and opener calls.
+class TestBridge final : public Bridge, private util::EventSink {
+ public:
+  ~TestBridge() override {
+    for (auto& worker : workers_) worker.join();
+  }
+
+  void handle(std::string_view message, Reply reply) override {
+    const auto parsed = util::parse_json(message);
+    if (!parsed || !parsed->is_object()) {
+      reply(Json{{"id", nullptr}, {"ok", false}, {"error", "malformed"}}.dump());
+      return;
+    }
+    const Json id = parsed->value("id", Json());
+    const std::string name = parsed->value("name", "");
+    const Json args = parsed->value("args", Json::object());
+    auto answer = [id](Json value) {
+      return Json{{"id", id}, {"ok", true}, {"value", value}}.dump();
+    };
+    if (name == "ping") {
+      std::lock_guard guard(lock_);
+      workers_.emplace_back([reply, answer, args] { reply(answer("pong " + args.dump())); });
+      return;
+    }
+    {
+      std::lock_guard guard(lock_);
+      if (name == "report") reports_.push_back(args);
+      if (name == "opener.open_url") opened_.push_back(args.value("url", ""));
+      changed_.notify_all();
+    }
+    reply(answer(nullptr));
+  }
+
+  std::uint64_t add_listener(Listener listener) override {
+    std::lock_guard guard(lock_);
+    listeners_[++last_id_] = std::move(listener);
+    return last_id_;
+  }
+  void remove_listener(std::uint64_t id) override {
+    std::lock_guard guard(lock_);
+    listeners_.erase(id);
+  }
+  util::EventSink& events() override { return *this; }
+
+  // The first report of `kind` not yet taken, waiting up to `limit`.
+  std::optional<Json> take_report(const std::string& kind, std::chrono::milliseconds limit = 15s) {
+    std::unique_lock guard(lock_);
+    std::optional<Json> found;
+    changed_.wait_for(guard, limit, [&] {
+      for (auto it = reports_.begin(); it != reports_.end(); ++it) {
+        if (it->value("kind", "") == kind) {
+          found = *it;
+          reports_.erase(it);
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
+  void order(const std::string& action, Json args = Json::object()) {
+    args["action"] = action;
+    emit("do", args);
+  }
+
+  std::vector<std::string> opened() {
+    std::lock_guard guard(lock_);
+    return opened_;
+  }
+
+ private:
+  void do_emit(std::string_view event, const Json& payload) noexcept override {
+    const std::string message = Json{{"event", event}, {"payload", payload}}.dump();
+    std::lock_guard guard(lock_);
+    for (auto& [id, listener] : listeners_) listener(message);
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<Json> reports_;
+  std::vector<std::string> opened_;
+  std::map<std::uint64_t, Listener> listeners_;
+  std::uint64_t last_id_ = 0;
+  std::vector<std::thread> workers_;
+};
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_dir_ = std::filesystem::temp_directory_path() /
+                ("brisvane-window-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data_dir_);
+    page_ = read_file(BRISVANE_TEST_PAGE);
+    ASSERT_FALSE(page_.empty());
+  }
+  void TearDown() override { std::filesystem::remove_all(data_dir_); }
+
+  DesktopOptions options() {
+    DesktopOptions o;
+    o.data_dir = data_dir_;
+    o.page_config_script = R"(window.__TEST_CONFIG__ = {"from": "config"};)";
+    o.assets = [this](std::string_view path) -> std::optional<ui_assets::Asset> {
+      if (path == "/" || path == "/index.html") {
+        return ui_assets::Asset{"text/html; charset=utf-8", page_};
+      }
+      return std::nullopt;
+    };
+    o.navigation_refused = [this](std::string_view uri) {
+      std::lock_guard guard(refused_lock_);
+      refused_.emplace_back(uri);
+    };
+    return o;
+  }
+
+  // Runs the window on this thread and `body` on another; closing the window ends the run.
+  int with_window(TestBridge& bridge, const std::function<void(DesktopShell&)>& body) {
+    auto created = DesktopShell::create(options());
+    if (!created) {
+      ADD_FAILURE() << created.error();
+      return -1;
+    }
+    auto& shell = *created.value();
+    std::thread driver([&] {
+      body(shell);
+      shell.window_control().close();
+    });
+    const int code = shell.run(bridge);
+    driver.join();
+    return code;
+  }
+
+  std::vector<std::string> refused() {
+    std::lock_guard guard(refused_lock_);
+    return refused_;
+  }
+
+  std::filesystem::path data_dir_;
+  std::string page_;
+  std::mutex refused_lock_;
+  std::vector<std::string> refused_;
+};
+
+TEST_F(DesktopWindow, OpensAt1200By780AndRefusesToShrink) {
+  TestBridge bridge;
+  const int code = with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    std::optional<Geometry> at;
+    ASSERT_TRUE(eventually([&] { return (at = window_geometry()).has_value(); }));
+    EXPECT_EQ(at->width, 1200);
+    EXPECT_EQ(at->height, 780);
+    // Centred on the 1920 x 1080 screen (the tray panel may take a strip).
+    EXPECT_NEAR(at->x, (1920 - 1200) / 2, 40);
+    EXPECT_NEAR(at->y, (1080 - 780) / 2, 40);
+
+    sh("xdotool windowsize " + *main_window_id() + " 800 500");
+    // The page reports the size it is laid out at, after the resize requests were handled.
+    bridge.order("size");
+    const auto size = bridge.take_report("size");
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->value("width", 0), 1200);
+    EXPECT_EQ(size->value("height", 0), 780);
+    at = window_geometry();
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->width, 1200);
+    EXPECT_EQ(at->height, 780);
+
+    sh("import -window root '" + std::string(BRISVANE_ARTIFACTS_DIR) + "/desktop_window.png'");
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(DesktopWindow, CommandsRoundTripAndEventsReachThePageInOrder) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    const auto loaded = bridge.take_report("loaded");
+    ASSERT_TRUE(loaded);
+    // The configuration script ran before the page's own.
+    EXPECT_EQ((*loaded)["config"], (Json{{"from", "config"}}));
+
+    bridge.order("ping");
+    const auto pong = bridge.take_report("pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ((*pong)["answer"],
+              (Json{{"id", (*pong)["answer"]["id"]}, {"ok", true}, {"value", R"(pong {"n":41})"}}));
+
+    // A burst far faster than one evaluation per event.
+    constexpr int kBurst = 3000;
+    for (int n = 0; n < kBurst; ++n) bridge.events().emit("burst", {{"n", n}, {"total", kBurst}});
+    const auto burst = bridge.take_report("burst");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(burst->value("count", 0), kBurst);
+    EXPECT_TRUE(burst->value("ordered", false));
+
+    // The page still answers afterwards.
+    bridge.order("ping");
+    EXPECT_TRUE(bridge.take_report("pong"));
+  });
+}
+
+TEST_F(DesktopWindow, LocalStorageSurvivesARestart) {
+  {
+    TestBridge bridge;
+    with_window(bridge, [&](DesktopShell&) {
+      const auto loaded = bridge.take_report("loaded");
+      ASSERT_TRUE(loaded);
+      EXPECT_TRUE((*loaded)["kept"].is_null());
+      bridge.order("store", {{"value", "kept across runs"}});
+      ASSERT_TRUE(bridge.take_report("stored"));
+    });
+  }
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    const auto loaded = bridge.take_report("loaded");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded)["kept"], "kept across runs");
+  });
+}
+
+TEST_F(DesktopWindow, HideAndShowKeepSizeAndPosition) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell& shell) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    ASSERT_TRUE(eventually([] { return window_geometry().has_value(); }));
+    const std::string id = *main_window_id();
+    sh("xdotool windowmove " + id + " 100 60 windowsize " + id + " 1300 820");
+    std::optional<Geometry> before;
+    ASSERT_TRUE(eventually([&] {
+      before = window_geometry();
+      return before && before->x == 100 && before->width == 1300;
+    })) << (before ? ::testing::PrintToString(*before) : "unmapped");
+
+    auto& window = shell.window_control();
+    ASSERT_TRUE(window.hide().ok());
+    EXPECT_TRUE(eventually([] { return !window_geometry().has_value(); }));
+    window.show();
+    std::optional<Geometry> after;
+    EXPECT_TRUE(eventually([&] { return (after = window_geometry()) && *after == *before; }))
+        << "before " << *before << ", after " << (after ? ::testing::PrintToString(*after) : "-");
+
+    // Hiding a minimised window, then showing it, brings it back un-minimised.
+    window.minimize();
+    ASSERT_TRUE(window.hide().ok());
+    window.show();
+    EXPECT_TRUE(eventually([&] { return (after = window_geometry()) && *after == *before; }));
+  });
+}
+
+TEST_F(DesktopWindow, MaximiseIsReportedToThePage) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell& shell) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    auto& window = shell.window_control();
+    window.toggle_maximize();
+    EXPECT_TRUE(eventually([&] { return window.is_maximized(); }));
+    std::optional<Json> resized;
+    EXPECT_TRUE(eventually([&] {
+      resized = bridge.take_report("resized", 100ms);
+      return resized && (*resized)["payload"] == Json{{"maximized", true}};
+    }));
+    window.unmaximize();
+    EXPECT_TRUE(eventually([&] { return !window.is_maximized(); }));
+  });
+}
+
+TEST_F(DesktopWindow, ATrayLeftClickShowsTheHiddenWindow) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell& shell) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    ASSERT_TRUE(eventually([] { return window_geometry().has_value(); }));
+    ASSERT_TRUE(shell.window_control().hide().ok());
+    ASSERT_TRUE(eventually([] { return !window_geometry().has_value(); }));
+    // The icon embedded in trayer: the small window with the same title.
+    std::optional<std::map<std::string, int>> icon;
+    std::istringstream ids(sh("xdotool search --onlyvisible --name '^Brisvane$'"));
+    for (std::string id; std::getline(ids, id);) {
+      auto g = geometry_of(id);
+      if (g["WIDTH"] > 0 && g["WIDTH"] < 100) icon = g;
+    }
+    ASSERT_TRUE(icon) << "the tray icon is not embedded";
+    const int x = (*icon)["X"] + (*icon)["WIDTH"] / 2;
+    const int y = (*icon)["Y"] + (*icon)["HEIGHT"] / 2;
+    sh("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(eventually([] { return window_geometry().has_value(); }));
+  });
+}
+
+TEST_F(DesktopWindow, NavigationAwayAndNewWindowLinksStayOutOfTheWindow) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+
+    bridge.order("navigate");
+    EXPECT_TRUE(eventually([&] {
+      const auto r = refused();
+      return std::find(r.begin(), r.end(), "https://example.invalid/") != r.end();
+    }));
+
+    // target=_blank https: handed to the system opener; file: and a link the page handled: not.
+    for (const char* link : {"blank-file", "handled", "blank-https"}) {
+      bridge.order("click", {{"link", link}});
+      ASSERT_TRUE(bridge.take_report("clicked")) << link;
+    }
+    EXPECT_TRUE(eventually([&] { return !bridge.opened().empty(); }));
+    EXPECT_EQ(bridge.opened(), std::vector<std::string>{"https://example.invalid/page?q=%27x%27"});
+
+    // Still the same page, still answering.
+    bridge.order("ping");
+    EXPECT_TRUE(bridge.take_report("pong"));
+    EXPECT_FALSE(bridge.take_report("loaded", 0ms));
+  });
+}
+
+// Waits for the window manager and the tray host that run-under-xvfb.sh started.
+class VirtualDesktop : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string problem = wait_for_virtual_desktop(std::chrono::seconds(10));
+    ASSERT_TRUE(problem.empty()) << problem;
+  }
+};
+
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(new VirtualDesktop);
+
+}  // namespace
+}  // namespace brisvane::shell::desktop
