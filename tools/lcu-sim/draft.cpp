@@ -183,6 +183,14 @@ std::int64_t first_free(Json& session, const Json& action) {
   return 0;
 }
 
+// The stored session carries the timer phase too, so that the PATCH rules read it the same way
+// for a scripted session as for one put in by hand.
+void enter_timer_phase(Json& session, DraftRun& run, const char* phase, Clock::time_point now) {
+  run.timer_phase = phase;
+  run.phase_started = now;
+  session["timer"]["phase"] = phase;
+}
+
 void open_group(Json& session, DraftRun& run, std::size_t index, Clock::time_point now) {
   run.group = index;
   run.phase_started = now;
@@ -360,15 +368,14 @@ DraftRun start_draft(const Scenario& s, Json& session, Clock::time_point now) {
   DraftRun run;
   run.scenario = s;
   if (s.durations.planning.count() > 0) {
-    run.timer_phase = "PLANNING";
-    run.phase_started = now;
+    enter_timer_phase(session, run, "PLANNING", now);
     run.deadline = now + s.durations.planning;
     // The client already marks the ban group as in progress while everyone plans.
     if (s.kind == DraftKind::draft && text_or(session["actions"][0][0], "type") == "ban") {
       for (Json& a : session["actions"][0]) a["isInProgress"] = true;
     }
   } else {
-    run.timer_phase = "BAN_PICK";
+    enter_timer_phase(session, run, "BAN_PICK", now);
     open_group(session, run, 0, now);
   }
   return run;
@@ -379,7 +386,7 @@ DraftProgress advance_draft(Json& session, DraftRun& run, Clock::time_point now)
   // between turns; the driver calls again within milliseconds.
   if (run.timer_phase == "PLANNING") {
     if (now < run.deadline) return DraftProgress::ongoing;
-    run.timer_phase = "BAN_PICK";
+    enter_timer_phase(session, run, "BAN_PICK", now);
     open_group(session, run, 0, now);
     return DraftProgress::ongoing;
   }
@@ -402,8 +409,7 @@ DraftProgress advance_draft(Json& session, DraftRun& run, Clock::time_point now)
   if (run.group + 1 < session["actions"].size()) {
     open_group(session, run, run.group + 1, now);
   } else {
-    run.timer_phase = "FINALIZATION";
-    run.phase_started = now;
+    enter_timer_phase(session, run, "FINALIZATION", now);
     run.deadline = now + run.scenario.durations.finalization;
   }
   return DraftProgress::ongoing;
