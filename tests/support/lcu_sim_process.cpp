@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <httplib.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,17 +87,13 @@ class CurrentCommandLine final : public platform::CommandLineSource {
   Reader reader_;
 };
 
-SimResponse request(int port, const std::string& ca_pem, const std::optional<std::string>& token,
+SimResponse request(int port, const std::string& ca_file, const std::optional<std::string>& token,
                     const std::string& method, const std::string& path,
                     const std::optional<Json>& body) {
   httplib::SSLClient client("127.0.0.1", port);
-  BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
-  X509* ca = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  X509_STORE* store = X509_STORE_new();
-  if (ca) X509_STORE_add_cert(store, ca);
-  X509_free(ca);
-  client.set_ca_cert_store(store);  // the client owns the store from here
+  // A file path rather than an in-memory store: with a store, cpp-httplib still loads the whole
+  // system bundle for every client, which costs tens of milliseconds per request.
+  client.set_ca_cert_path(ca_file.c_str());
   client.enable_server_certificate_verification(true);
   client.set_tcp_nodelay(true);
   client.set_connection_timeout(5, 0);
@@ -256,7 +250,7 @@ SimResponse LcuSimProcess::send(const std::string& method, const std::string& pa
 SimResponse LcuSimProcess::send_as(const std::optional<std::string>& token,
                                    const std::string& method, const std::string& path,
                                    const std::optional<Json>& body) const {
-  return request(port(), ca_pem_, token, method, path, body);
+  return request(port(), state_dir_ + "/ca.pem", token, method, path, body);
 }
 
 Json LcuSimProcess::control(const std::string& method, const std::string& path,
