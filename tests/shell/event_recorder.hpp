@@ -1,0 +1,74 @@
+#pragma once
+
+// Listens to a Bridge and keeps every event message, with bounded waits for one to arrive.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "shell/bridge.hpp"
+
+namespace brisvane::shell::testing {
+
+class EventRecorder {
+ public:
+  explicit EventRecorder(Bridge& bridge) : bridge_(bridge) {
+    id_ = bridge_.add_listener([this](const std::string& message) {
+      std::lock_guard lock(mutex_);
+      events_.push_back(nlohmann::json::parse(message));
+      changed_.notify_all();
+    });
+  }
+  ~EventRecorder() { bridge_.remove_listener(id_); }
+
+  std::vector<nlohmann::json> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  // The `message` of every auto-status so far.
+  std::vector<std::string> statuses() const {
+    std::vector<std::string> out;
+    for (const auto& e : events()) {
+      if (e["event"] == "auto-status") out.push_back(e["payload"]["message"]);
+    }
+    return out;
+  }
+  std::size_t count(const std::string& event) const {
+    std::size_t n = 0;
+    for (const auto& e : events()) n += e["event"] == event ? 1 : 0;
+    return n;
+  }
+  // True once `done` holds for the events so far; false after `timeout`.
+  bool wait(const std::function<bool(const EventRecorder&)>& done,
+            std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+      lock.unlock();
+      const bool met = done(*this);
+      lock.lock();
+      return met;
+    });
+  }
+  bool wait_for_status(const std::string& message, std::size_t occurrences = 1) const {
+    return wait([&](const EventRecorder& r) {
+      std::size_t n = 0;
+      for (const auto& s : r.statuses()) n += s == message ? 1 : 0;
+      return n >= occurrences;
+    });
+  }
+  bool wait_for_count(const std::string& event, std::size_t occurrences) const {
+    return wait([&](const EventRecorder& r) { return r.count(event) >= occurrences; });
+  }
+
+ private:
+  Bridge& bridge_;
+  std::uint64_t id_ = 0;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<nlohmann::json> events_;
+};
+
+}  // namespace brisvane::shell::testing
