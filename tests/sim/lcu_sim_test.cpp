@@ -279,14 +279,14 @@ TEST_F(LcuSim, ScenarioPlaysAWholeGameDrivenByRequests) {
 
   s = wait_session([](const Json& x) { return x["timer"]["phase"] == "BAN_PICK"; });
   ASSERT_EQ(s["timer"]["phase"], "BAN_PICK");
+  // The ban group stays open until the player locks, so the enemy bot's ban is still hidden.
+  s = wait_session([](const Json& x) { return find_action(x, "ban", 5)["completed"] == true; });
+  ASSERT_EQ(find_action(s, "ban", 5)["completed"], true);
+  EXPECT_EQ(find_action(s, "ban", 5)["championId"], 0);
+  EXPECT_EQ(find_action(s, "ten_bans_reveal", -1)["isInProgress"], false);
   EXPECT_EQ(sim().send("PATCH", ban_path, Json{{"championId", 238}, {"completed", true}}).status,
             204);
-  // The enemy bot's ban is hidden until the reveal, then shows Yasuo.
-  s = wait_session([](const Json& x) { return find_action(x, "ban", 5)["completed"] == true; });
-  if (!find_action(s, "ten_bans_reveal", -1)["isInProgress"].get<bool>() &&
-      !find_action(s, "ten_bans_reveal", -1)["completed"].get<bool>()) {
-    EXPECT_EQ(find_action(s, "ban", 5)["championId"], 0);
-  }
+  // After the reveal it shows Yasuo.
   s = wait_session([](const Json& x) { return find_action(x, "pick", 5)["completed"] == true; });
   EXPECT_EQ(find_action(s, "ban", 5)["championId"], 157);
   EXPECT_EQ(find_action(s, "pick", 5)["championId"], 266);
@@ -418,6 +418,42 @@ TEST_F(LcuSim, ResetReturnsToAFreshManualClient) {
   EXPECT_EQ(sim().send("GET", "/lol-gameflow/v1/gameflow-phase").json(), "None");
   EXPECT_EQ(sim().send("GET", "/lol-lobby/v2/lobby").status, 404);  // no fault, no lobby
   EXPECT_EQ(sim().requests().size(), 2u);  // only what came after the reset
+}
+
+TEST_F(LcuSim, MalformedScenariosAreRefused) {
+  struct Case {
+    const char* what;
+    Json change;
+  } cases[] = {
+      {"unknown mode", {{"mode", "aram"}}},
+      {"local cell out of range", {{"local_cell", 10}}},
+      {"team cell on the wrong side", {{"my_team", Json::array({{{"cell", 7}}})}}},
+      {"repeated cell", {{"their_team", Json::array({{{"cell", 5}}, {{"cell", 5}}})}}},
+      {"fractional champion id", {{"their_team", Json::array({{{"cell", 5}, {"ban", 1.5}}})}}},
+      {"negative duration", {{"durations_ms", {{"planning", -1}}}}},
+      {"zero time scale", {{"time_scale", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json scenario = fast_draft(0);
+    scenario.update(c.change);
+    EXPECT_EQ(sim().send("POST", "/sim/scenario", scenario).status, 400);
+  }
+  EXPECT_EQ(sim().state()["mode"], "manual");
+}
+
+TEST(LcuSimScenarios, ShippedScenariosLoadAndDraft) {
+  for (const char* file : {"ranked_draft.json", "ranked_draft_red_side.json", "blind_pick.json"}) {
+    SCOPED_TRACE(file);
+    LcuSimProcess sim(LcuSimProcess::Launch::plain,
+                      std::string(BRISVANE_SCENARIO_DIR) + "/" + file);
+    EXPECT_EQ(sim.state()["mode"], "scenario");
+    EXPECT_EQ(sim.send("GET", "/lol-gameflow/v1/gameflow-phase").json(), "Lobby");
+    sim.phase("ChampSelect");
+    const Json s = sim.send("GET", "/lol-champ-select/v1/session").json();
+    EXPECT_EQ(s["myTeam"].size(), 5u);
+    EXPECT_FALSE(s["actions"].empty());
+  }
 }
 
 bool accepts_connections(int port) {
