@@ -1,0 +1,139 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/autostart.hpp"
+#include "platform/folders.hpp"
+
+namespace brisvane::platform {
+
+namespace {
+
+using PathResult = util::Result<std::filesystem::path, std::string>;
+using DoneResult = util::Result<Done, std::string>;
+
+std::string entry_text(const std::filesystem::path& program) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Brisvane\n"
+         "Exec=" +
+         desktop_exec_value(program.string()) +
+         "\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+}  // namespace
+
+std::string desktop_exec_value(std::string_view program) {
+  // Two layers: inside a quoted argument ", `, $ and \ take a backslash; then the key's value
+  // is a string, whose own escapes (\\, \n, \t, \r) apply on top. "%" starts a field code
+  // anywhere in Exec, so a literal one is doubled.
+  std::string quoted = "\"";
+  for (const char c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string value;
+  for (const char c : quoted) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      case '%':
+        value += "%%";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+PathResult autostart_entry_path() {
+  auto config = config_dir();
+  if (!config) return config;
+  return config.value() / "autostart" / "brisvane.desktop";
+}
+
+PathResult current_executable() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return PathResult::failure(error.message());
+  return path;
+}
+
+bool get_start_on_boot() {
+  const auto entry = autostart_entry_path();
+  if (!entry) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(entry.value(), error);
+}
+
+DoneResult enable_start_on_boot(const std::filesystem::path& program) {
+  const auto entry = autostart_entry_path();
+  if (!entry) return DoneResult::failure("Could not enable startup: " + entry.error());
+  std::error_code error;
+  std::filesystem::create_directories(entry.value().parent_path(), error);
+  if (error) return DoneResult::failure("Could not enable startup: " + error.message());
+
+  // Written whole and renamed into place, so a session starting meanwhile never reads half an
+  // entry and a second enable simply replaces the first.
+  auto temporary = entry.value();
+  temporary += ".tmp-" + std::to_string(getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      return DoneResult::failure("Could not enable startup: " + std::string(std::strerror(errno)));
+    }
+    out << entry_text(program);
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return DoneResult::failure("Windows rejected the startup setting.");
+    }
+  }
+  std::filesystem::rename(temporary, entry.value(), error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return DoneResult::failure("Windows rejected the startup setting.");
+  }
+  return Done{};
+}
+
+void disable_start_on_boot() {
+  const auto entry = autostart_entry_path();
+  if (!entry) return;
+  std::error_code ignored;
+  std::filesystem::remove(entry.value(), ignored);
+}
+
+DoneResult set_start_on_boot(bool enabled) {
+  if (!enabled) {
+    disable_start_on_boot();
+    return Done{};
+  }
+  const auto program = current_executable();
+  if (!program) return DoneResult::failure("Could not find app executable: " + program.error());
+  return enable_start_on_boot(program.value());
+}
+
+DoneResult cleanup_duplicate_uninstall_entries(const std::string&) {
+  return Done{};
+}
+
+}  // namespace brisvane::platform
