@@ -307,6 +307,45 @@ TEST_F(LcuSim, ScenarioPlaysAWholeGameDrivenByRequests) {
   EXPECT_EQ(sim().send("GET", "/lol-gameflow/v1/gameflow-phase").json(), "Lobby");
 }
 
+// One player a side, short turns: what happens when the player lets the timer run out.
+Json one_on_one() {
+  return Json{{"mode", "draft"},
+              {"local_cell", 0},
+              {"my_team", Json::array({{{"cell", 0}, {"position", "middle"}}})},
+              {"their_team", Json::array({{{"cell", 5}, {"pick", 103}, {"pick_delay_ms", 0}}})},
+              {"durations_ms",
+               {{"planning", 0},
+                {"ban_turn", 50},
+                {"ban_reveal", 20},
+                {"pick_turn", 300},
+                {"finalization", 20},
+                {"game_start", 20},
+                {"game", 20}}}};
+}
+
+TEST_F(LcuSim, LapsedTurnLocksTheHoverOrDodges) {
+  sim().load_scenario(one_on_one());
+  sim().phase("ChampSelect");
+  Json s = session();
+  const int pick = find_action(s, "pick", 0)["id"];
+  // A hover made before the turn is locked when the turn runs out; the lapsed ban is skipped.
+  EXPECT_EQ(sim()
+                .send("PATCH", "/lol-champ-select/v1/session/actions/" + std::to_string(pick),
+                      Json{{"championId", 266}, {"completed", false}})
+                .status,
+            204);
+  s = wait_session([](const Json& x) { return find_action(x, "pick", 0)["completed"] == true; });
+  EXPECT_EQ(find_action(s, "pick", 0)["championId"], 266);
+  EXPECT_EQ(find_action(s, "ban", 0)["completed"], true);
+  EXPECT_EQ(find_action(s, "ban", 0)["championId"], 0);
+  EXPECT_TRUE(sim().wait_for_phase("EndOfGame"));
+
+  // Without even a hover the player dodges: champion select ends and the lobby is back.
+  sim().phase("ChampSelect");
+  EXPECT_TRUE(sim().wait_for_phase("Lobby"));
+  EXPECT_EQ(sim().send("GET", "/lol-champ-select/v1/session").status, 404);
+}
+
 TEST_F(LcuSim, RedSideLocalTeamHoldsCellsFiveToNine) {
   sim().load_scenario(fast_draft(7));
   sim().phase("ChampSelect");

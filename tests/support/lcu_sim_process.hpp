@@ -5,8 +5,8 @@
 //
 //   LcuSimProcess sim;                         // throws std::runtime_error if it does not start
 //   sim.phase("ReadyCheck");
-//   LcuClient client(sim.port(), sim.token(), sim.ca_pem());   // or discovery through
-//   auto source = sim.command_line_source();                    // "--app-port=P --remoting-..."
+//   // Connect to https://127.0.0.1:<sim.port()> as riot:<sim.token()>, trusting sim.ca_pem(),
+//   // or let discovery find it through sim.command_line_source().
 //   sim.requests();                            // every client request the simulator received
 //
 // Construction waits (bounded) until the simulator listens. The destructor stops it (SIGTERM,
