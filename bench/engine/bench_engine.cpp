@@ -1,0 +1,236 @@
+// How quickly the automation reacts, and how much it asks of the client, against the League client
+// simulator on loopback. Latencies are measured on the simulator's own clock (its request log):
+// a marker request sent just before the change bounds the start from above, so the figures err
+// on the slow side.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/run_automation.hpp"
+#include "engine/run_harness.hpp"
+#include "lcu/lcu_client.hpp"
+#include "support/lcu_sim_process.hpp"
+#include "util/base64.hpp"
+
+namespace {
+
+using brisvane::engine::AutomationConfig;
+using brisvane::engine::testing::RunHarness;
+using brisvane::testsupport::LcuSimProcess;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr int kTrials = 200;
+constexpr const char* kMarker = "/lol-summoner/v1/current-summoner";
+
+struct Summary {
+  double p50, p95, max;
+};
+
+Summary summarize(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  auto at = [&](double q) {
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+  };
+  return {at(0.5), at(0.95), values.back()};
+}
+
+void print(const char* what, const std::vector<double>& values, const char* unit) {
+  const Summary s = summarize(values);
+  std::printf("%-58s n=%zu  p50=%.2f %s  p95=%.2f %s  max=%.2f %s\n", what, values.size(), s.p50,
+              unit, s.p95, unit, s.max, unit);
+}
+
+AutomationConfig instant_config() {
+  AutomationConfig config;
+  config.choices = {"Ahri", "Teemo", "Jinx", "", "", ""};
+  config.accept_mode = "instant";
+  config.queue_id = 420;
+  config.auto_accept = true;
+  return config;
+}
+
+Json session(bool my_pick_in_progress) {
+  Json team = Json::array();
+  for (int cell = 0; cell < 5; ++cell) team.push_back({{"cellId", cell}});
+  Json picks = Json::array();
+  // Before the player's turn a teammate picks, so the player has no open action to lock.
+  picks.push_back({{"id", my_pick_in_progress ? 22 : 21},
+                   {"actorCellId", my_pick_in_progress ? 2 : 1},
+                   {"type", "pick"},
+                   {"isInProgress", true},
+                   {"completed", false},
+                   {"championId", 0},
+                   {"isAllyAction", true}});
+  if (!my_pick_in_progress) picks[0]["isAllyAction"] = false;
+  return {{"localPlayerCellId", 2},
+          {"myTeam", team},
+          {"actions", Json::array({picks})},
+          {"timer", {{"phase", "BAN_PICK"}}}};
+}
+
+// The t_ms of the marker and of the first matching request after it.
+std::optional<double> latency_after_marker(const LcuSimProcess& sim, const std::string& method,
+                                           const std::string& path_prefix) {
+  std::optional<double> marker;
+  for (const Json& r : sim.requests()) {
+    const std::string p = r["path"];
+    if (!marker) {
+      if (p == kMarker) marker = r["t_ms"].get<double>();
+    } else if (r["method"] == method && p.starts_with(path_prefix)) {
+      return r["t_ms"].get<double>() - *marker;
+    }
+  }
+  return std::nullopt;
+}
+
+// A random pause so that changes land at every point of the run's cycle, not just after a status.
+void jitter() {
+  static std::mt19937 random(12345);
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % 60'000));
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+bool logged(const LcuSimProcess& sim, const std::string& method, const std::string& prefix) {
+  return latency_after_marker(sim, method, prefix).has_value();
+}
+
+void ready_check_to_accept(LcuSimProcess& sim) {
+  sim.reset();
+  RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
+  run.sink().wait_for_message("Waiting...");
+  std::vector<double> ms;
+  for (int i = 0; i < kTrials; ++i) {
+    sim.phase("None");
+    const std::size_t seen = run.sink().size();
+    run.sink().wait_for_message("Waiting...", seen);
+    sim.clear_requests();
+    jitter();
+    sim.send("GET", kMarker);
+    sim.phase("ReadyCheck");
+    if (!wait_until([&] { return logged(sim, "POST", brisvane::lcu::paths::kReadyCheckAccept); })) {
+      std::fprintf(stderr, "no accept in trial %d\n", i);
+      continue;
+    }
+    ms.push_back(*latency_after_marker(sim, "POST", brisvane::lcu::paths::kReadyCheckAccept));
+  }
+  print("(a) ReadyCheck entered -> accept POST (instant)", ms, "ms");
+}
+
+void pick_turn_to_lock(LcuSimProcess& sim) {
+  sim.reset();
+  RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
+  run.sink().wait_for_message("Waiting...");
+  std::vector<double> ms;
+  for (int i = 0; i < kTrials; ++i) {
+    // A game in between resets the run's champion-select progress.
+    sim.phase("InProgress");
+    std::size_t seen = run.sink().size();
+    run.sink().wait_for_message("Game in progress — gl hf!", seen);
+    seen = run.sink().size();
+    sim.put_session(session(false));
+    run.sink().wait_for_message("No ban action found (waiting...)", seen);
+    sim.clear_requests();
+    jitter();
+    sim.send("GET", kMarker);
+    sim.put_session(session(true));
+    if (!wait_until(
+            [&] { return logged(sim, "PATCH", "/lol-champ-select/v1/session/actions/22"); })) {
+      std::fprintf(stderr, "no lock in trial %d\n", i);
+      continue;
+    }
+    ms.push_back(*latency_after_marker(sim, "PATCH", "/lol-champ-select/v1/session/actions/22"));
+  }
+  print("(b) own pick in progress -> lock PATCH (instant, delay 0)", ms, "ms");
+}
+
+void requests_per_second(LcuSimProcess& sim) {
+  struct Phase {
+    const char* name;
+    std::function<void()> enter;
+  };
+  const Phase phases[] = {
+      {"None", [&] { sim.phase("None"); }},
+      {"Matchmaking",
+       [&] {
+         sim.send("POST", brisvane::lcu::paths::kLobby, Json{{"queueId", 420}});
+         sim.send("POST", brisvane::lcu::paths::kSearch);
+       }},
+      {"ReadyCheck", [&] { sim.phase("ReadyCheck"); }},
+      {"ChampSelect (not the player's turn)", [&] { sim.put_session(session(false)); }},
+      {"InProgress", [&] { sim.phase("InProgress"); }},
+      {"EndOfGame", [&] { sim.phase("EndOfGame"); }},
+  };
+  for (bool paced : {false, true}) {
+    for (const Phase& phase : phases) {
+      sim.reset();
+      phase.enter();
+      AutomationConfig config = instant_config();
+      if (paced) config.choices.ban = "Zed";
+      RunHarness run(sim.command_line_source(), sim.ca_pem(), config);
+      run.sink().wait_for_prefix("Phase → ");
+      std::this_thread::sleep_for(1600ms);  // past the paced pause on entering champion select
+      sim.clear_requests();
+      const auto start = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(2s);
+      const double count = static_cast<double>(sim.requests().size());
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      run.stop();
+      std::printf("(c) %-8s %-36s %7.1f requests/s\n", paced ? "paced" : "instant", phase.name,
+                  count / seconds);
+    }
+  }
+}
+
+void reused_against_fresh(LcuSimProcess& sim) {
+  sim.reset();
+  const brisvane::lcu::LcuCredentials credentials{
+      static_cast<std::uint16_t>(sim.port()), brisvane::util::base64_encode("riot:" + sim.token())};
+  auto reused = brisvane::lcu::LcuClient::create(credentials, sim.ca_pem());
+  if (!reused) {
+    std::fprintf(stderr, "no client\n");
+    return;
+  }
+  reused->get_gameflow_phase();
+  std::vector<double> warm, cold;
+  for (int i = 0; i < kTrials; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    reused->get_gameflow_phase();
+    warm.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    t0 = std::chrono::steady_clock::now();
+    auto fresh = brisvane::lcu::LcuClient::create(credentials, sim.ca_pem());
+    fresh->get_gameflow_phase();
+    cold.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  print("(d) GET on a reused LcuClient", warm, "ms");
+  print("(d) GET on a fresh LcuClient (new TLS handshake)", cold, "ms");
+  std::printf("(d) connections_opened() of the reused client after %d GETs: %lld\n", kTrials + 1,
+              static_cast<long long>(reused->connections_opened()));
+}
+
+}  // namespace
+
+int main() {
+  LcuSimProcess sim;
+  ready_check_to_accept(sim);
+  pick_turn_to_lock(sim);
+  reused_against_fresh(sim);
+  requests_per_second(sim);
+  return 0;
+}
