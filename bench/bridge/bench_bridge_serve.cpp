@@ -1,7 +1,12 @@
 // Serve mode's bridge over loopback: the round trip of a trivial command (app.version) on one
 // keep-alive connection, and how many events per second reach one Server-Sent Events client.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,22 +50,53 @@ int main() {
   if (!port) return 1;
   std::thread serving([&] { server.run(); });
 
-  // Round trip.
-  httplib::Client client("127.0.0.1", port.value());
-  client.set_keep_alive(true);
-  const httplib::Headers headers = {{"X-Brisvane-Token", kToken}};
-  const std::string message = R"({"id":1,"kind":"shell","name":"app.version"})";
-  for (int i = 0; i < 200; ++i) client.Post("/bridge", headers, message, "application/json");
+  // Round trip, on one kept-alive connection as a browser holds it. Plain sockets: the bench
+  // measures the server, not a client library.
+  const int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port.value()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+  const int on = 1;
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const std::string body = R"({"id":1,"kind":"shell","name":"app.version"})";
+  const std::string request =
+      "POST /bridge HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port.value()) +
+      "\r\nX-Brisvane-Token: " + kToken +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  const auto round_trip = [&]() -> bool {
+    if (send(sock, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+      return false;
+    }
+    std::string response;
+    char buffer[4096];
+    for (;;) {
+      const auto header_end = response.find("\r\n\r\n");
+      if (header_end != std::string::npos) {
+        const auto length_at = response.find("Content-Length: ");
+        if (length_at == std::string::npos) return false;
+        const auto length = std::stoul(response.substr(length_at + 16));
+        if (response.size() >= header_end + 4 + length) return true;
+      }
+      const auto got = recv(sock, buffer, sizeof buffer, 0);
+      if (got <= 0) return false;
+      response.append(buffer, static_cast<std::size_t>(got));
+    }
+  };
+  for (int i = 0; i < 500; ++i) {
+    if (!round_trip()) return 1;
+  }
   std::vector<double> micros;
-  constexpr int kCalls = 5000;
+  constexpr int kCalls = 20'000;
   for (int i = 0; i < kCalls; ++i) {
     const auto start = Clock::now();
-    const auto answer = client.Post("/bridge", headers, message, "application/json");
-    const auto took = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    if (!answer || answer->status != 200) return 1;
-    micros.push_back(took);
+    if (!round_trip()) return 1;
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  std::printf("round trip app.version: p50 %.1f us, p95 %.1f us (%d calls)\n",
+  close(sock);
+  std::printf("round trip app.version: p50 %.1f us, p95 %.1f us (%d calls, one connection)\n",
               percentile(micros, 0.5), percentile(micros, 0.95), kCalls);
 
   // Event throughput.
