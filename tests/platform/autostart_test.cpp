@@ -1,0 +1,153 @@
+// The start-on-sign-in entry, in a temporary XDG_CONFIG_HOME.
+
+#include "platform/autostart.hpp"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/folders.hpp"
+#include "scoped_env.hpp"
+
+extern char** environ;
+
+namespace brisvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string exec_line(const fs::path& entry) {
+  std::istringstream lines(read_file(entry));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Exec=", 0) == 0) return line.substr(5);
+  }
+  return "";
+}
+
+TEST(Autostart, ExecQuotesThePathAsOneArgument) {
+  struct Case {
+    const char* program;
+    const char* exec;
+  };
+  const Case cases[] = {
+      {"/usr/bin/brisvane", R"("/usr/bin/brisvane")"},
+      {"/opt/My Apps/brisvane", R"("/opt/My Apps/brisvane")"},
+      {R"(/opt/a"b/brisvane)", R"("/opt/a\\"b/brisvane")"},
+      {"/opt/$HOME/`id`/brisvane", R"("/opt/\\$HOME/\\`id\\`/brisvane")"},
+      {R"(/opt/back\slash/brisvane)", R"("/opt/back\\\\slash/brisvane")"},
+      {"/opt/100%/brisvane", R"("/opt/100%%/brisvane")"},
+      {"/opt/it's/brisvane", R"("/opt/it's/brisvane")"},
+      {"/opt/new\nline", R"("/opt/new\nline")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(desktop_exec_value(c.program), c.exec) << c.program;
+}
+
+class AutostartEntry : public ::testing::Test {
+ protected:
+  TempFolder temp_;
+  fs::path config_ = temp_.path() / "config with spaces";
+  ScopedEnv xdg_{"XDG_CONFIG_HOME", config_.string()};
+  fs::path entry_ = config_ / "autostart" / "brisvane.desktop";
+};
+
+TEST_F(AutostartEntry, RoundTrip) {
+  EXPECT_FALSE(get_start_on_boot());
+  // Disabling while off is no failure.
+  EXPECT_TRUE(set_start_on_boot(false).ok());
+  EXPECT_FALSE(get_start_on_boot());
+
+  ASSERT_TRUE(set_start_on_boot(true).ok());
+  ASSERT_TRUE(set_start_on_boot(true).ok());
+  EXPECT_TRUE(get_start_on_boot());
+  const auto program = current_executable();
+  ASSERT_TRUE(program.ok());
+  EXPECT_EQ(exec_line(entry_), desktop_exec_value(program.value().string()));
+  // Enabling twice leaves one entry and no temporary file beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(entry_.parent_path()), fs::directory_iterator()),
+            1);
+
+  EXPECT_TRUE(set_start_on_boot(false).ok());
+  EXPECT_FALSE(get_start_on_boot());
+  EXPECT_FALSE(fs::exists(entry_));
+}
+
+TEST_F(AutostartEntry, TheEntryStartsTheRightFileThroughADesktopLauncher) {
+  // A program in a folder whose name needs every kind of quoting. (No "%": GLib checks that the
+  // program exists before expanding "%%", so it cannot launch such a path at all.)
+  const fs::path folder = temp_.path() / "Bris vane \"q\" $HOME `x` \\ it's";
+  fs::create_directories(folder);
+  const fs::path program = folder / "brisvane";
+  const fs::path marker = temp_.path() / "started";
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s' \"$0\" > '" << marker.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  ASSERT_TRUE(enable_start_on_boot(program).ok());
+
+  // gio parses and launches a desktop entry the way a desktop session's autostart does.
+  const std::string entry = entry_.string();
+  char* argv[] = {const_cast<char*>("gio"), const_cast<char*>("launch"),
+                  const_cast<char*>(entry.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "gio", nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(testing::wait_for_file(marker));
+  EXPECT_EQ(read_file(marker), program.string());
+}
+
+TEST_F(AutostartEntry, AFolderThatCannotBeMadeFailsTheEnable) {
+  std::ofstream(config_) << "a file where the folder should be";
+  const auto answer = set_start_on_boot(true);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().rfind("Could not enable startup: ", 0), 0u) << answer.error();
+  EXPECT_FALSE(get_start_on_boot());
+  EXPECT_TRUE(set_start_on_boot(false).ok());
+}
+
+TEST(Folders, FollowTheXdgRules) {
+  struct Case {
+    std::optional<std::string> xdg_data;
+    std::optional<std::string> xdg_config;
+    std::optional<std::string> home;
+    const char* data;    // "" when it fails
+    const char* config;  // "" when it fails
+  };
+  const Case cases[] = {
+      {"/x/data", "/x/config", "/home/p", "/x/data", "/x/config"},
+      {std::nullopt, std::nullopt, "/home/p", "/home/p/.local/share", "/home/p/.config"},
+      // Relative XDG folders are ignored.
+      {"rel/data", "rel/config", "/home/p", "/home/p/.local/share", "/home/p/.config"},
+      {"", "", "/home/p", "/home/p/.local/share", "/home/p/.config"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv data("XDG_DATA_HOME", c.xdg_data);
+    ScopedEnv config("XDG_CONFIG_HOME", c.xdg_config);
+    ScopedEnv home("HOME", c.home);
+    const auto data_dir = local_data_dir();
+    const auto config_folder = config_dir();
+    ASSERT_TRUE(data_dir.ok() && config_folder.ok());
+    EXPECT_EQ(data_dir.value(), fs::path(c.data));
+    EXPECT_EQ(config_folder.value(), fs::path(c.config));
+  }
+  ScopedEnv data("XDG_DATA_HOME", "/x/data");
+  EXPECT_EQ(application_data_dir().value(), fs::path("/x/data/com.brisvane.app"));
+}
+
+TEST(UninstallEntries, CleanUpHasNothingToDoHere) {
+  EXPECT_TRUE(cleanup_duplicate_uninstall_entries("1.0.68").ok());
+}
+
+}  // namespace
+}  // namespace brisvane::platform
