@@ -98,7 +98,7 @@ TEST_F(AutomationCommandsTest, ASecondStartEndsTheFirstRunBeforeItsOwnBegins) {
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Connecting to League client..."), 2);
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Stopped."), 1);
   // The first run's delayed accept never happens.
-  EXPECT_EQ(find(statuses, "Accepting match..."), -1);
+  EXPECT_EQ(find(statuses, "Accepting match..."), -1) << ::testing::PrintToString(statuses);
   EXPECT_EQ(app_.champions->read().pick, "Garen");
 }
 
