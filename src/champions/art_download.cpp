@@ -23,7 +23,11 @@ std::atomic<std::uint64_t> temporary_counter{0};
 // task) sees either no file or the whole image, never a half-written one.
 bool write_whole(const std::filesystem::path& file, const std::string& bytes) {
   auto temporary = file;
-  temporary += "." + std::to_string(getpid()) + "-" + std::to_string(++temporary_counter) + ".part";
+  temporary += ".";
+  temporary += std::to_string(getpid());
+  temporary += "-";
+  temporary += std::to_string(++temporary_counter);
+  temporary += ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
