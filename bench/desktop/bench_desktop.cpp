@@ -25,6 +25,7 @@
 namespace {
 
 using brisvane::util::Json;
+using brisvane::util::OrderedJson;
 namespace desktop = brisvane::shell::desktop;
 
 constexpr const char* kPage = R"html(<!doctype html><html><head><meta charset="utf-8"><script>
@@ -105,8 +106,8 @@ class BenchBridge final : public brisvane::shell::Bridge, private brisvane::util
   }
 
  private:
-  void do_emit(std::string_view event, const Json& payload) noexcept override {
-    const std::string message = Json{{"event", event}, {"payload", payload}}.dump();
+  void do_emit(std::string_view event, const OrderedJson& payload) noexcept override {
+    const std::string message = OrderedJson{{"event", event}, {"payload", payload}}.dump();
     std::lock_guard guard(lock_);
     for (auto& [id, listener] : listeners_) listener(message);
   }

@@ -14,11 +14,11 @@ nlohmann::ordered_json status_payload(bool running, std::string_view message,
 }
 
 void StatusReporter::emit(std::string_view message, std::string_view phase) {
-  events_.emit(kStatusEvent, util::Json(status_payload(true, message, phase)));
+  events_.emit(kStatusEvent, status_payload(true, message, phase));
 }
 
 void StatusReporter::stopped() {
-  events_.emit(kStatusEvent, util::Json(status_payload(false, "Stopped.", "idle")));
+  events_.emit(kStatusEvent, status_payload(false, "Stopped.", "idle"));
 }
 
 }  // namespace brisvane::engine

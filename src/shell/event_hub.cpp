@@ -17,12 +17,12 @@ void EventHub::remove_listener(std::uint64_t id) {
   listeners_.erase(id);
 }
 
-void EventHub::do_emit(std::string_view event, const util::Json& payload) noexcept {
+void EventHub::do_emit(std::string_view event, const util::OrderedJson& payload) noexcept {
   std::string message;
   try {
     nlohmann::ordered_json envelope;
     envelope["event"] = std::string(event);
-    envelope["payload"] = nlohmann::ordered_json(payload);
+    envelope["payload"] = payload;
     message = envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   } catch (...) {
     return;

@@ -21,7 +21,7 @@ class EventHub final : public util::EventSink {
   void remove_listener(std::uint64_t id);
 
  protected:
-  void do_emit(std::string_view event, const util::Json& payload) noexcept override;
+  void do_emit(std::string_view event, const util::OrderedJson& payload) noexcept override;
 
  private:
   std::mutex mutex_;

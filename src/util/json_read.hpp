@@ -12,6 +12,8 @@
 namespace brisvane::util {
 
 using Json = nlohmann::json;
+// Keeps members in insertion order, for records whose member order is part of their contract.
+using OrderedJson = nlohmann::ordered_json;
 
 // Nesting deeper than this is refused when parsing outside input; real answers nest a few levels.
 inline constexpr int kMaxJsonDepth = 128;

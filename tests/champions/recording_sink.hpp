@@ -25,7 +25,7 @@ class RecordingSink final : public util::EventSink {
   }
 
  protected:
-  void do_emit(std::string_view event, const util::Json& payload) noexcept override {
+  void do_emit(std::string_view event, const util::OrderedJson& payload) noexcept override {
     std::lock_guard lock(mutex_);
     events_.push_back({std::string(event), payload});
   }

@@ -163,8 +163,8 @@ class TestBridge final : public Bridge, private util::EventSink {
   }
 
  private:
-  void do_emit(std::string_view event, const Json& payload) noexcept override {
-    const std::string message = Json{{"event", event}, {"payload", payload}}.dump();
+  void do_emit(std::string_view event, const util::OrderedJson& payload) noexcept override {
+    const std::string message = util::OrderedJson{{"event", event}, {"payload", payload}}.dump();
     std::lock_guard guard(lock_);
     for (auto& [id, listener] : listeners_) listener(message);
   }

@@ -66,7 +66,7 @@ class RecordingSink final : public util::EventSink {
   }
 
  protected:
-  void do_emit(std::string_view event, const util::Json& payload) noexcept override {
+  void do_emit(std::string_view event, const util::OrderedJson& payload) noexcept override {
     std::lock_guard lock(mutex_);
     if (event != "auto-status") return;
     raw_.push_back(payload.dump());

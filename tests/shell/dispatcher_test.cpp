@@ -264,16 +264,17 @@ TEST_F(DispatcherTest, ASlowCommandDoesNotHoldUpALaterOne) {
   EXPECT_EQ(slow.get()["value"], "slow");
 }
 
+// Payload members keep the order they were built in.
 TEST_F(DispatcherTest, EventsReachEveryListenerUntilRemoved) {
   std::vector<std::string> first, second;
   const auto id = dispatcher_.add_listener([&](const std::string& m) { first.push_back(m); });
   dispatcher_.add_listener([&](const std::string& m) { second.push_back(m); });
   dispatcher_.events().emit("auto-status",
-                            {{"running", true}, {"phase", "Lobby"}, {"message", "Hi"}});
+                            {{"running", true}, {"message", "Hi"}, {"phase", "lobby"}});
   dispatcher_.remove_listener(id);
   dispatcher_.events().emit("auto-accept-fired", true);
   const std::vector<std::string> expected_first = {
-      R"({"event":"auto-status","payload":{"message":"Hi","phase":"Lobby","running":true}})"};
+      R"({"event":"auto-status","payload":{"running":true,"message":"Hi","phase":"lobby"}})"};
   EXPECT_EQ(first, expected_first);
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(second[1], R"({"event":"auto-accept-fired","payload":true})");
