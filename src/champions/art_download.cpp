@@ -50,7 +50,10 @@ bool write_whole(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 void emit_update(util::EventSink& sink, const std::string& version, const util::Json& images) {
-  sink.emit(kArtCacheUpdatedEvent, util::Json{{"version", version}, {"images", images}});
+  nlohmann::ordered_json payload;
+  payload["version"] = version;
+  payload["images"] = images;
+  sink.emit(kArtCacheUpdatedEvent, payload);
 }
 
 void download(std::stop_token stop, const ArtDownloadOptions& options, util::EventSink& sink,
