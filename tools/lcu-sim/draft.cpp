@@ -136,9 +136,9 @@ Json member_row(const MemberPlan& m, bool ally, bool local, bool draft, const Js
       {"obfuscatedSummonerId", 0},
   };
   if (local) {
-    row["gameName"] = summoner.value("gameName", "");
-    row["tagLine"] = summoner.value("tagLine", "");
-    row["puuid"] = summoner.value("puuid", "");
+    row["gameName"] = summoner.value("gameName", Json(""));
+    row["tagLine"] = summoner.value("tagLine", Json(""));
+    row["puuid"] = summoner.value("puuid", Json(""));
     row["summonerId"] = int_or(summoner, "summonerId", 0);
   } else if (ally) {
     row["gameName"] = "Bot " + std::to_string(cell);

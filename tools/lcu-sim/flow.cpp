@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "summoner.hpp"
+#include "player.hpp"
 
 namespace brisvane::lcusim {
 namespace {
@@ -44,9 +44,9 @@ Json make_lobby(const State& state, std::int64_t queue_id) {
   const bool positions = queue_id == 420 || queue_id == 440 || queue_id == 400;
   Json member = {
       {"summonerId", state.summoner.value("summonerId", Json(0))},
-      {"puuid", state.summoner.value("puuid", "")},
-      {"gameName", state.summoner.value("gameName", "")},
-      {"tagLine", state.summoner.value("tagLine", "")},
+      {"puuid", state.summoner.value("puuid", Json(""))},
+      {"gameName", state.summoner.value("gameName", Json(""))},
+      {"tagLine", state.summoner.value("tagLine", Json(""))},
       {"isLeader", true},
       {"firstPositionPreference", positions ? "MIDDLE" : "UNSELECTED"},
       {"secondPositionPreference", positions ? "TOP" : "UNSELECTED"},
@@ -153,7 +153,7 @@ void reset_state(State& state) {
   fresh.port = state.port;
   fresh.token = std::move(state.token);
   fresh.next_game_id = state.next_game_id;
-  fresh.summoner = default_summoner();
+  reset_player_data(fresh);
   state = std::move(fresh);
 }
 

@@ -26,8 +26,8 @@ Json ready_check_document(const State& state);
 // The scenario's timed steps that are due. Does nothing in manual mode.
 void advance(State& state, Clock::time_point now);
 
-// Back to manual mode, phase None, no overrides, faults or log, the default summoner. The port
-// and token stay.
+// Back to manual mode, phase None, no overrides, faults or log, the default player data (summoner,
+// ranked, region, queues, notifications, match history, no penalty). The port and token stay.
 void reset_state(State& state);
 
 // Loads a scenario and starts playing it; the control interface and log stay as they are.

@@ -17,8 +17,8 @@
 #include "flow.hpp"
 #include "https_server.hpp"
 #include "options.hpp"
+#include "player.hpp"
 #include "router.hpp"
-#include "summoner.hpp"
 #include "testcert/test_cert.hpp"
 
 namespace fs = std::filesystem;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   }
 
   Sim sim;
-  sim.state.summoner = default_summoner();
+  reset_player_data(sim.state);
   sim.state.token = options.token.empty() ? random_token() : options.token;
   if (options.scenario_file) {
     const auto text = read_file(*options.scenario_file);

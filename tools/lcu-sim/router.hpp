@@ -70,7 +70,13 @@ void add_lobby_routes(Router& router);
 void add_champ_select_routes(Router& router);
 void add_game_data_routes(Router& router);
 void add_summoner_routes(Router& router);
+void add_ranked_routes(Router& router);
+void add_region_routes(Router& router);
+void add_match_history_routes(Router& router);
+void add_game_queues_routes(Router& router);
+void add_notifications_routes(Router& router);
 void add_control_routes(Router& router);
+void add_player_control_routes(Router& router);
 
 inline Router make_router() {
   Router router;
@@ -79,7 +85,13 @@ inline Router make_router() {
   add_champ_select_routes(router);
   add_game_data_routes(router);
   add_summoner_routes(router);
+  add_ranked_routes(router);
+  add_region_routes(router);
+  add_match_history_routes(router);
+  add_game_queues_routes(router);
+  add_notifications_routes(router);
   add_control_routes(router);
+  add_player_control_routes(router);
   return router;
 }
 

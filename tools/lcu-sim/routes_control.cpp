@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "flow.hpp"
+#include "penalty.hpp"
 #include "router.hpp"
 
 namespace brisvane::lcusim {
@@ -120,6 +121,11 @@ Reply requests(Sim& sim, const Call&) {
   return json_reply(200, std::move(list));
 }
 
+Json penalty_json(const State& s) {
+  const auto left = penalty_remaining(s, Clock::now());
+  return left ? Json(*left) : Json(nullptr);
+}
+
 Reply state(Sim& sim, const Call&) {
   std::lock_guard lock(sim.mutex);
   const State& s = sim.state;
@@ -128,7 +134,8 @@ Reply state(Sim& sim, const Call&) {
                               {"token", s.token},
                               {"mode", s.scenario ? "scenario" : "manual"},
                               {"scenario", s.scenario ? Json(s.scenario_name) : Json(nullptr)},
-                              {"step", scenario_step(s)}});
+                              {"step", scenario_step(s)},
+                              {"penalty_remaining", penalty_json(s)}});
 }
 
 }  // namespace

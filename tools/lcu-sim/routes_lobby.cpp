@@ -1,6 +1,9 @@
 // Lobby, matchmaking search and play-again.
 
+#include <cmath>
+
 #include "flow.hpp"
+#include "penalty.hpp"
 #include "router.hpp"
 
 namespace brisvane::lcusim {
@@ -16,25 +19,29 @@ bool is_post_game(const std::string& phase) {
   return phase == "EndOfGame" || phase == "PreEndOfGame" || phase == "WaitingForStats";
 }
 
-Json search_document(const State& s) {
+Json search_document(const State& s, Clock::time_point now) {
   const double in_queue =
-      s.searching ? std::chrono::duration<double>(Clock::now() - s.search_started).count() : 0.0;
-  const char* state = !s.searching ? "Invalid" : s.phase == "ReadyCheck" ? "Found" : "Searching";
+      s.searching ? std::chrono::duration<double>(now - s.search_started).count() : 0.0;
+  Json errors = penalty_errors(s, now);
+  // A penalty ends any search (see POST /sim/penalty), so the two never show together.
+  const char* state = !errors.empty() ? "Error" : s.phase == "ReadyCheck" ? "Found" : "Searching";
   return Json{{"dodgeData", {{"dodgerId", 0}, {"state", "Invalid"}}},
-              {"errors", Json::array()},
-              {"estimatedQueueTime", 93.5},
+              {"errors", std::move(errors)},
+              {"estimatedQueueTime", s.searching ? 93.5 : 0.0},
               {"isCurrentlyInQueue", s.searching},
               {"lobbyId", ""},
-              {"lowPriorityData",
-               {{"bustedLeaverAccessToken", ""},
-                {"penalizedSummonerIds", Json::array()},
-                {"penaltyTime", 0.0},
-                {"penaltyTimeRemaining", 0.0},
-                {"reason", ""}}},
+              {"lowPriorityData", low_priority_data(s, now)},
               {"queueId", s.lobby ? (*s.lobby)["gameConfig"]["queueId"] : Json(0)},
               {"readyCheck", ready_check_document(s)},
               {"searchState", state},
               {"timeInQueue", in_queue}};
+}
+
+// The stored lobby with what the client adds on reading: the running penalty's restriction.
+Json lobby_document(const State& s, Clock::time_point now) {
+  Json lobby = *s.lobby;
+  lobby["restrictions"] = lobby_restrictions(s, now);
+  return lobby;
 }
 
 }  // namespace
@@ -43,7 +50,7 @@ void add_lobby_routes(Router& router) {
   router.add("GET", "/lol-lobby/v2/lobby", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);
     if (!sim.state.lobby) return error_reply(404, "LOBBY_NOT_FOUND");
-    return json_reply(200, *sim.state.lobby);
+    return json_reply(200, lobby_document(sim.state, Clock::now()));
   });
   router.add("POST", "/lol-lobby/v2/lobby", [](Sim& sim, const Call& call) {
     if (!call.json.is_object() || !call.json.contains("queueId") ||
@@ -57,7 +64,7 @@ void add_lobby_routes(Router& router) {
       return error_reply(500, "Cannot create a lobby during " + sim.state.phase);
     sim.state.lobby = make_lobby(sim.state, queue);
     enter_phase(sim.state, "Lobby", Clock::now());
-    return json_reply(200, *sim.state.lobby);
+    return json_reply(200, lobby_document(sim.state, Clock::now()));
   });
   router.add("DELETE", "/lol-lobby/v2/lobby", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);
@@ -69,14 +76,22 @@ void add_lobby_routes(Router& router) {
 
   router.add("GET", "/lol-lobby/v2/lobby/matchmaking/search", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);
-    if (!sim.state.lobby) return error_reply(404, "LOBBY_NOT_FOUND");
-    return json_reply(200, search_document(sim.state));
+    const auto now = Clock::now();
+    // Outside the queue there is no search, unless a penalty's error is there to be shown.
+    if (!sim.state.searching && !penalty_remaining(sim.state, now))
+      return error_reply(404, "No active matchmaking search");
+    return json_reply(200, search_document(sim.state, now));
   });
   router.add("POST", "/lol-lobby/v2/lobby/matchmaking/search", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);
     if (!sim.state.lobby) return error_reply(404, "LOBBY_NOT_FOUND");
     if (sim.state.phase != "Lobby")
       return error_reply(500, "Cannot start matchmaking during " + sim.state.phase);
+    if (const auto left = penalty_remaining(sim.state, Clock::now())) {
+      return error_reply(400, "Matchmaking refused: " + sim.state.penalty->type + ", " +
+                                  std::to_string(static_cast<std::int64_t>(std::ceil(*left))) +
+                                  " seconds remaining");
+    }
     enter_phase(sim.state, "Matchmaking", Clock::now());
     return no_content();
   });

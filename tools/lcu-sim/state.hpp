@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,6 +48,15 @@ struct ReadyCheck {
   Clock::time_point answered;
 };
 
+// A queue penalty (a dodge, leaving games): matchmaking refuses the player until it runs out.
+struct Penalty {
+  std::string type;  // errorType: QUEUE_DODGER, LEAVER_BUSTED, ...
+  std::string message;
+  double seconds = 0;  // its length when it was given
+  Clock::time_point given;
+  std::int64_t id = 0;
+};
+
 struct State {
   int port = 0;
   std::string token;
@@ -61,6 +71,16 @@ struct State {
   std::optional<DraftRun> draft;
   std::int64_t next_game_id = 7'012'345'678LL;
   Json summoner;
+
+  // The player's data, each kept as the literal document the client answers (tests may put any
+  // shape); match histories by puuid.
+  Json ranked;
+  Json region;
+  Json queues;
+  Json notifications;
+  std::map<std::string, Json> match_histories;
+  std::optional<Penalty> penalty;
+  std::int64_t next_penalty_id = 1;
 
   std::optional<Scenario> scenario;
   std::string scenario_name;

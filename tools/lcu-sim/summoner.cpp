@@ -1,5 +1,8 @@
 #include "summoner.hpp"
 
+#include <cstdint>
+#include <string>
+
 namespace brisvane::lcusim {
 
 nlohmann::json default_summoner() {
@@ -26,6 +29,26 @@ nlohmann::json default_summoner() {
       {"xpSinceLastLevel", 1234},
       {"xpUntilNextLevel", 2880},
   };
+}
+
+nlohmann::json account_summoner(const nlohmann::json& account) {
+  nlohmann::json summoner = default_summoner();
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : account.value("puuid", std::string())) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  const std::int64_t base =
+      9'007'199'254'740'993LL + static_cast<std::int64_t>(h % 1'000'000'000ULL) * 2;
+  summoner["accountId"] = base;
+  summoner["summonerId"] = base + 2;
+  summoner.update(account);
+  return summoner;
+}
+
+nlohmann::json default_region_locale() {
+  return nlohmann::json{
+      {"locale", "en_GB"}, {"region", "EUW"}, {"webLanguage", "en"}, {"webRegion", "euw"}};
 }
 
 }  // namespace brisvane::lcusim
