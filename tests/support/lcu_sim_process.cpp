@@ -318,6 +318,56 @@ Json LcuSimProcess::state() const {
   return control("GET", "/sim/state", std::nullopt);
 }
 
+void LcuSimProcess::put_summoner(const Json& summoner) const {
+  control("PUT", "/sim/summoner", summoner);
+}
+
+Json LcuSimProcess::switch_account(const Json& account) const {
+  return control("POST", "/sim/account", account);
+}
+
+void LcuSimProcess::put_ranked(const Json& document) const {
+  control("PUT", "/sim/ranked", document);
+}
+
+void LcuSimProcess::put_region(const Json& document) const {
+  control("PUT", "/sim/region", document);
+}
+
+void LcuSimProcess::put_queues(const Json& document) const {
+  control("PUT", "/sim/queues", document);
+}
+
+void LcuSimProcess::put_notifications(const Json& document) const {
+  control("PUT", "/sim/notifications", document);
+}
+
+namespace {
+std::string puuid_query(const std::optional<std::string>& puuid) {
+  return puuid ? "?puuid=" + url_encode(*puuid) : std::string();
+}
+}  // namespace
+
+void LcuSimProcess::put_match_history(const Json& document,
+                                      const std::optional<std::string>& puuid) const {
+  control("PUT", "/sim/match-history" + puuid_query(puuid), document);
+}
+
+void LcuSimProcess::delete_match_history(const std::optional<std::string>& puuid) const {
+  control("DELETE", "/sim/match-history" + puuid_query(puuid), std::nullopt);
+}
+
+void LcuSimProcess::penalty(double seconds, const std::string& type,
+                            const std::string& message) const {
+  Json body = {{"seconds", seconds}, {"type", type}};
+  if (!message.empty()) body["message"] = message;
+  control("POST", "/sim/penalty", body);
+}
+
+void LcuSimProcess::clear_penalty() const {
+  control("DELETE", "/sim/penalty", std::nullopt);
+}
+
 bool LcuSimProcess::wait_for_phase(const std::string& phase,
                                    std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;

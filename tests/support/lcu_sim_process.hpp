@@ -94,7 +94,25 @@ class LcuSimProcess {
   void clear_requests() const;
   void restart();  // new port and token; the fixture follows them
   void reset() const;
-  Json state() const;  // {"phase", "port", "token", "mode", "scenario", "step"}
+  Json state()
+      const;  // {"phase", "port", "token", "mode", "scenario", "step", "penalty_remaining"}
+
+  // The player's data. Each put_* replaces that document with `document` as it stands.
+  void put_summoner(const Json& summoner) const;
+  // Signs in another account ({"puuid", "gameName", "tagLine", ...}); answers its summoner.
+  Json switch_account(const Json& account) const;
+  void put_ranked(const Json& document) const;
+  void put_region(const Json& document) const;
+  void put_queues(const Json& document) const;
+  void put_notifications(const Json& document) const;
+  // The match history of `puuid`, or of the signed-in player when absent.
+  void put_match_history(const Json& document,
+                         const std::optional<std::string>& puuid = std::nullopt) const;
+  void delete_match_history(const std::optional<std::string>& puuid = std::nullopt) const;
+  // A queue penalty of `seconds` (fractional allowed) counting down from now.
+  void penalty(double seconds, const std::string& type = "QUEUE_DODGER",
+               const std::string& message = "") const;
+  void clear_penalty() const;
 
   // Polls the game-flow phase until it reads `phase`; false when `timeout` runs out first.
   bool wait_for_phase(const std::string& phase,
