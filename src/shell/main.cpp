@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
 #include "platform/process_command_lines.hpp"
 #include "shell/app_state.hpp"
+#include "shell/asset_urls.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/command_line.hpp"
 #include "shell/dispatcher.hpp"
@@ -57,13 +59,21 @@ int main(int argc, char** argv) {
   const auto connector = std::make_shared<const lcu::LcuConnector>(
       platform::system_command_line_source(), settings.value().lcu_root_certificate);
   shell::AttachedWindow window;
+  shell::AssetUrls asset_urls;
   int code = 0;
   {
-    shell::Dispatcher dispatcher(shell::program_commands({app, connector, events, window}),
-                                 shell::shell_operations(window), events);
+    // Outlives the dispatcher, whose last commands may still start a download; its own end asks
+    // every download to stop and joins it.
+    champions::ArtDownloads art_downloads(
+        champions::ArtDownloadOptions{settings.value().ddragon_base_url}, events);
+    shell::Dispatcher dispatcher(
+        shell::program_commands(
+            {app, connector, events, window, art_downloads, settings.value().data_dir}),
+        shell::shell_operations(window, asset_urls), events);
     code = command_line.value().serve
-               ? shell::run_serve(dispatcher, window, settings.value(), command_line.value())
-               : shell::run_desktop(dispatcher, window, settings.value());
+               ? shell::run_serve(dispatcher, window, asset_urls, settings.value(),
+                                  command_line.value())
+               : shell::run_desktop(dispatcher, window, asset_urls, settings.value());
   }
 
   // A run or accept loop still going ends with the process, as when the window closes: the League

@@ -1,6 +1,11 @@
 #include "shell/program_commands.hpp"
 
+#include "champions/art_cache.hpp"
+#include "champions/champion_list.hpp"
 #include "lcu/debug_champ_select.hpp"
+#include "lcu/player_data.hpp"
+#include "platform/autostart.hpp"
+#include "platform/url_opener.hpp"
 #include "shell/automation_commands.hpp"
 #include "shell/shell_operations.hpp"
 
@@ -32,6 +37,25 @@ CommandResult null_result() {
   return ResultJson(nullptr);
 }
 
+// A player-data read: the record, or its text as the rejection.
+using PlayerRead = lcu::PlayerDataResult (*)(const lcu::LcuConnector&);
+
+Handler player_data(std::shared_ptr<const lcu::LcuConnector> connector, PlayerRead read) {
+  return [connector = std::move(connector), read](const Args&) -> CommandResult {
+    auto record = read(*connector);
+    if (!record) return CommandResult::failure(record.error());
+    return ResultJson(std::move(record).value());
+  };
+}
+
+std::vector<champions::ChampionArt> read_champions(const Args& args) {
+  std::vector<champions::ChampionArt> out;
+  for (const auto& entry : args.json("champions")) {
+    out.push_back({entry.at("name").get<std::string>(), entry.at("key").get<std::string>()});
+  }
+  return out;
+}
+
 }  // namespace
 
 CommandTable program_commands(const ProgramContext& context) {
@@ -39,6 +63,8 @@ CommandTable program_commands(const ProgramContext& context) {
   const auto connector = context.connector;
   AppState& app = context.app;
   const AttachedWindow& window = context.window;
+  champions::ArtDownloads& art_downloads = context.art_downloads;
+  const auto data_dir = context.data_dir;
   CommandTable table;
 
   // Desktop shell.
@@ -49,8 +75,36 @@ CommandTable program_commands(const ProgramContext& context) {
                if (!hidden) return CommandResult::failure(hidden.error());
                return null_result();
              }});
+  table.add({"get_start_on_boot", {}, Mode::synchronous, [](const Args&) -> CommandResult {
+               return ResultJson(platform::get_start_on_boot());
+             }});
+  table.add({"set_start_on_boot",
+             {{"enabled", ArgKind::boolean}},
+             Mode::synchronous,
+             [](const Args& args) -> CommandResult {
+               auto set = platform::set_start_on_boot(args.boolean("enabled"));
+               if (!set) return CommandResult::failure(set.error());
+               return null_result();
+             }});
+  table.add({"cleanup_duplicate_uninstall_entries",
+             {{"currentVersion", ArgKind::text}},
+             Mode::synchronous,
+             [](const Args& args) -> CommandResult {
+               auto cleaned =
+                   platform::cleanup_duplicate_uninstall_entries(args.text("currentVersion"));
+               if (!cleaned) return CommandResult::failure(cleaned.error());
+               return null_result();
+             }});
+  table.add({"open_url",
+             {{"url", ArgKind::text}},
+             Mode::asynchronous,
+             [](const Args& args) -> CommandResult {
+               auto opened = platform::open_url(args.text("url"));
+               if (!opened) return CommandResult::failure(opened.error());
+               return null_result();
+             }});
 
-  // League client.
+  // League client and player data.
   table.add({"check_lcu", {}, Mode::asynchronous, [connector](const Args&) -> CommandResult {
                return ResultJson(connector->discover().has_value());
              }});
@@ -60,6 +114,33 @@ CommandTable program_commands(const ProgramContext& context) {
          if (!session) return CommandResult::failure(session.error());
          return ResultJson(std::move(session).value());
        }});
+  table.add({"get_riot_profile", {}, Mode::asynchronous,
+             player_data(connector, &lcu::get_riot_profile)});
+  table.add({"get_ranked_queue_status", {}, Mode::asynchronous,
+             player_data(connector, &lcu::get_ranked_queue_status)});
+  table.add({"get_latest_completed_match_result", {}, Mode::asynchronous,
+             player_data(connector, &lcu::get_latest_completed_match_result)});
+  // Never rejects: a missing client is an answer of its own.
+  table.add({"get_dodge_penalty", {}, Mode::asynchronous,
+             player_data(connector, &lcu::get_dodge_penalty)});
+
+  // Champion data.
+  table.add(
+      {"get_champion_list", {}, Mode::asynchronous, [connector](const Args&) -> CommandResult {
+         auto names = champions::get_champion_list(*connector);
+         if (!names) return CommandResult::failure(names.error());
+         return ResultJson(std::move(names).value());
+       }});
+  table.add({"prepare_champion_art_cache",
+             {{"version", ArgKind::text}, {"champions", ArgKind::object_array, {"name", "key"}}},
+             Mode::asynchronous,
+             [&art_downloads, data_dir](const Args& args) -> CommandResult {
+               auto images = champions::prepare_champion_art_cache(
+                   args.text("version"), read_champions(args),
+                   util::Result<std::filesystem::path, std::string>(data_dir), art_downloads);
+               if (!images) return CommandResult::failure(images.error());
+               return ResultJson(std::move(images).value());
+             }});
 
   // Automation.
   table.add({"start_automation", start_args(), Mode::asynchronous,

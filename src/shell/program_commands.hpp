@@ -3,8 +3,10 @@
 // The program's commands (kind "command"), registered in one table: each command once, with its
 // arguments and its handler. A new command is one more entry in program_commands().
 
+#include <filesystem>
 #include <memory>
 
+#include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
 #include "shell/app_state.hpp"
 #include "shell/attached_window.hpp"
@@ -20,6 +22,10 @@ struct ProgramContext {
   std::shared_ptr<const lcu::LcuConnector> connector;
   util::EventSink& events;
   const AttachedWindow& window;
+  // The one owner of the icon downloads for the program's run; stopped and joined when it goes.
+  champions::ArtDownloads& art_downloads;
+  // The program's data folder (settings data_dir), holding the champion icon cache.
+  std::filesystem::path data_dir;
 };
 
 CommandTable program_commands(const ProgramContext& context);

@@ -1,12 +1,14 @@
 #include <iostream>
 
 #include "shell/desktop/desktop_shell.hpp"
+#include "shell/desktop/page_scripts.hpp"
 #include "shell/page_config.hpp"
 #include "shell/run_modes.hpp"
 
 namespace brisvane::shell {
 
-int run_desktop(Bridge& bridge, AttachedWindow& window, const Settings& settings) {
+int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
+                const Settings& settings) {
   desktop::DesktopOptions options;
   options.data_dir = settings.data_dir;
   options.page_config_script = page_config_script(settings);
@@ -16,7 +18,9 @@ int run_desktop(Bridge& bridge, AttachedWindow& window, const Settings& settings
     return 1;
   }
   window.attach(&shell.value()->window_control());
+  asset_urls.attach(&desktop::art_file_url);
   const int code = shell.value()->run(bridge);
+  asset_urls.attach(nullptr);
   window.attach(nullptr);
   return code;
 }

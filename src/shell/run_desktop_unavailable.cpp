@@ -4,7 +4,7 @@
 
 namespace brisvane::shell {
 
-int run_desktop(Bridge&, AttachedWindow&, const Settings&) {
+int run_desktop(Bridge&, AttachedWindow&, AssetUrls&, const Settings&) {
   std::cerr << "brisvane: this build has no desktop window; run it with --serve\n";
   return 1;
 }

@@ -1,8 +1,9 @@
 #include "shell/shell_operations.hpp"
 
+#include <filesystem>
 #include <limits>
 
-#include "shell/opener.hpp"
+#include "platform/url_opener.hpp"
 
 namespace brisvane::shell {
 namespace {
@@ -23,7 +24,12 @@ CommandResult done() {
 
 }  // namespace
 
-CommandTable shell_operations(const AttachedWindow& window, std::string opener) {
+CommandTable shell_operations(const AttachedWindow& window) {
+  static const AssetUrls kDetached;
+  return shell_operations(window, kDetached);
+}
+
+CommandTable shell_operations(const AttachedWindow& window, const AssetUrls& asset_urls) {
   CommandTable table;
   const auto sync = Mode::synchronous;
   table.add({"app.version", {}, sync, [](const Args&) -> CommandResult {
@@ -77,10 +83,23 @@ CommandTable shell_operations(const AttachedWindow& window, std::string opener) 
   table.add({"opener.open_url",
              {{"url", ArgKind::text}},
              Mode::asynchronous,
-             [opener = std::move(opener)](const Args& args) -> CommandResult {
-               auto opened = open_url(args.text("url"), opener);
+             [](const Args& args) -> CommandResult {
+               auto opened = platform::open_url(args.text("url"));
                if (!opened) return CommandResult::failure(opened.error());
                return done();
+             }});
+  table.add({"asset.file_url",
+             {{"path", ArgKind::text}},
+             sync,
+             [&asset_urls](const Args& args) -> CommandResult {
+               const auto& path = args.text("path");
+               // A relative path would depend on the program's working folder.
+               if (!std::filesystem::path(path).is_absolute()) {
+                 return CommandResult::failure("Not an absolute file path: " + path);
+               }
+               auto url = asset_urls.file_url(path);
+               if (!url) return CommandResult::failure(kNoFileTransport);
+               return ResultJson(std::move(*url));
              }});
   return table;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 // The shell's own operations (kind "shell"): version, window control, process exit and restart,
-// the URL opener.
+// the URL opener, file URLs for the page.
 
-#include <string>
-
+#include "shell/asset_urls.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/command_table.hpp"
 
@@ -13,7 +12,11 @@ namespace brisvane::shell {
 inline constexpr const char* kProgramVersion = "1.0.68";
 inline constexpr const char* kMainWindowNotFound = "Main window was not found.";
 
-// `window` must outlive the table. `opener` is the program that opens URLs.
-CommandTable shell_operations(const AttachedWindow& window, std::string opener = "xdg-open");
+inline constexpr const char* kNoFileTransport = "No page transport serves local files.";
+
+// `window` and `asset_urls` must outlive the table.
+CommandTable shell_operations(const AttachedWindow& window, const AssetUrls& asset_urls);
+// Without file URLs: asset.file_url rejects with kNoFileTransport.
+CommandTable shell_operations(const AttachedWindow& window);
 
 }  // namespace brisvane::shell

@@ -54,8 +54,8 @@ class AutomationCommandsTest : public ::testing::Test {
   AutomationCommandsTest()
       : connector_(
             std::make_shared<const lcu::LcuConnector>(sim_.command_line_source(), sim_.ca_pem())),
-        dispatcher_(program_commands({app_, connector_, hub_, window_}), shell_operations(window_),
-                    hub_) {}
+        dispatcher_(program_commands({app_, connector_, hub_, window_, art_downloads_, {}}),
+                    shell_operations(window_), hub_) {}
 
   // One accept loop passes no faster than its pause, so two accepts closer together than that
   // come from two loops. Waits for `accepts` more accepts first.
@@ -74,6 +74,7 @@ class AutomationCommandsTest : public ::testing::Test {
   AppState app_;
   std::shared_ptr<const lcu::LcuConnector> connector_;
   AttachedWindow window_;
+  champions::ArtDownloads art_downloads_{champions::ArtDownloadOptions{""}, hub_};
   Dispatcher dispatcher_;
   EventRecorder recorder_{dispatcher_};
 };

@@ -7,6 +7,7 @@
 #include <latch>
 #include <stdexcept>
 
+#include "platform/url_opener.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/bridge.hpp"
 #include "shell/bridge_client.hpp"
@@ -302,9 +303,7 @@ TEST_F(DispatcherTest, ShellOperationsNeedTheWindowOnceTheyTouchIt) {
 
 TEST_F(DispatcherTest, OpenUrlRefusesSchemesOtherThanWebMailAndPhone) {
   const auto answer = shell_op(dispatcher_, "opener.open_url", {{"url", "file:///etc/passwd"}});
-  EXPECT_EQ(answer["ok"], false);
-  EXPECT_NE(answer["error"].get<std::string>().find("only http, https, mailto and tel"),
-            std::string::npos);
+  EXPECT_EQ(answer, json({{"id", 1}, {"ok", false}, {"error", platform::kUrlRefused}}));
 }
 
 TEST(CommandTable, ANameIsRegisteredOnce) {

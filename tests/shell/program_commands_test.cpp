@@ -44,13 +44,14 @@ class ProgramCommandsTest : public ::testing::Test {
   ProgramCommandsTest()
       : connector_(std::make_shared<const lcu::LcuConnector>(
             platform::fixed_command_line_source(std::nullopt), "")),
-        dispatcher_(program_commands({app_, connector_, hub_, window_}), shell_operations(window_),
-                    hub_) {}
+        dispatcher_(program_commands({app_, connector_, hub_, window_, art_downloads_, {}}),
+                    shell_operations(window_), hub_) {}
 
   EventHub hub_;
   AppState app_;
   std::shared_ptr<const lcu::LcuConnector> connector_;
   AttachedWindow window_;
+  champions::ArtDownloads art_downloads_{champions::ArtDownloadOptions{""}, hub_};
   Dispatcher dispatcher_;
 };
 

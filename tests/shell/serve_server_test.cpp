@@ -128,11 +128,12 @@ class ServeServerTest : public ::testing::Test {
   AppState app_;
   AttachedWindow window_;
   ServeWindowControl window_calls_;
+  champions::ArtDownloads art_downloads_{champions::ArtDownloadOptions{""}, hub_};
   Dispatcher dispatcher_{
       program_commands({app_,
                         std::make_shared<const lcu::LcuConnector>(
                             platform::fixed_command_line_source(std::nullopt), ""),
-                        hub_, window_}),
+                        hub_, window_, art_downloads_, {}}),
       shell_operations(window_), hub_};
   std::unique_ptr<ServeServer> server_;
   std::thread serving_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/art_files.hpp"
 #include "shell/desktop/app_icon.hpp"
 #include "shell/desktop/event_pump.hpp"
 #include "shell/desktop/main_thread.hpp"
@@ -104,8 +105,13 @@ class GtkDesktopShell final : public DesktopShell {
     const std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkDesktopShell::on_scheme,
                                            this, nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(
-        webkit_web_context_get_security_manager(context_), scheme.c_str());
+    const std::string art_scheme(kArtScheme);
+    webkit_web_context_register_uri_scheme(context_, art_scheme.c_str(),
+                                           &GtkDesktopShell::on_art_scheme, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    // Secure as well, or the page's icons would count as mixed content.
+    webkit_security_manager_register_uri_scheme_as_secure(security, art_scheme.c_str());
 
     content_manager_ = webkit_user_content_manager_new();
     if (!options_.page_config_script.empty()) add_start_script(options_.page_config_script);
@@ -271,19 +277,39 @@ class GtkDesktopShell final : public DesktopShell {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<ui_assets::Asset> asset;
     if (is_app_address(uri) && path != nullptr) asset = self->options_.assets(path);
-    if (!asset) {
-      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not part of the page: %s",
-                                  path != nullptr ? path : "");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
+    if (!asset) return finish_not_found(request, "Not part of the page");
     // Copied: the asset source promises nothing about how long its bytes live.
-    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    finish(request, g_bytes_new(asset->bytes.data(), asset->bytes.size()),
+           std::string(asset->content_type));
+  }
+
+  // Icons of the champion cache, and nothing else of the file system.
+  static void on_art_scheme(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkDesktopShell*>(data);
+    const auto path = art_file_path(webkit_uri_scheme_request_get_uri(request));
+    auto file = path ? read_art_file(self->options_.data_dir, *path) : std::nullopt;
+    if (!file) return finish_not_found(request, "Not a cached champion icon");
+    auto* bytes = new std::string(std::move(file->bytes));
+    finish(request,
+           g_bytes_new_with_free_func(
+               bytes->data(), bytes->size(),
+               [](gpointer owned) { delete static_cast<std::string*>(owned); }, bytes),
+           file->content_type);
+  }
+
+  static void finish_not_found(WebKitURISchemeRequest* request, const char* what) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s: %s", what,
+                                webkit_uri_scheme_request_get_uri(request));
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+
+  // Answers with `bytes` (taken over).
+  static void finish(WebKitURISchemeRequest* request, GBytes* bytes,
+                     const std::string& content_type) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->bytes.size()));
-    const std::string content_type(asset->content_type);
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
     webkit_uri_scheme_response_set_status(response, 200, "OK");
     webkit_uri_scheme_request_finish_with_response(request, response);

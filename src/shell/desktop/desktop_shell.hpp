@@ -19,7 +19,8 @@
 namespace brisvane::shell::desktop {
 
 struct DesktopOptions {
-  // The web view keeps its storage (localStorage, caches) under data_dir / "webview".
+  // The web view keeps its storage (localStorage, caches) under data_dir / "webview"; the
+  // brisvane-art scheme serves the icons of data_dir / "champion-cache".
   std::filesystem::path data_dir;
   // Script text run at document start, before the page's own scripts.
   std::string page_config_script;

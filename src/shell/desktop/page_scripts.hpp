@@ -3,6 +3,7 @@
 // The script texts the desktop window hands to the page, and which addresses the window may show.
 // Kept free of GTK so the rules can be checked without a display.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,18 @@ namespace brisvane::shell::desktop {
 inline constexpr std::string_view kAppScheme = "brisvane";
 inline constexpr std::string_view kAppOrigin = "brisvane://app/";
 inline constexpr std::string_view kAppIndex = "brisvane://app/index.html";
+// Cached champion icons: brisvane-art://cache/<the file's absolute path, segment by segment
+// percent-encoded>.
+inline constexpr std::string_view kArtScheme = "brisvane-art";
+inline constexpr std::string_view kArtOrigin = "brisvane-art://cache/";
+
+// The address under which the window serves the local file `path_text` (absolute, forward
+// slashes).
+std::string art_file_url(std::string_view path_text);
+
+// The file path an art address names, decoded; absent for another address or a malformed
+// escape. Whether the file may be served is decided by the caller.
+std::optional<std::string> art_file_path(std::string_view uri);
 
 // One script that passes every event message, in order, to window.__brisvaneReceive, one call
 // per message; it evaluates to true, or to false when the page has no receiver yet and nothing

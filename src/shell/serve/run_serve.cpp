@@ -29,8 +29,8 @@ void on_stop_signal(int) {
 
 }  // namespace
 
-int run_serve(Bridge& bridge, AttachedWindow& window, const Settings& settings,
-              const CommandLine& command_line) {
+int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
+              const Settings& settings, const CommandLine& command_line) {
   std::string token;
   if (command_line.token) {
     token = *command_line.token;
@@ -47,6 +47,7 @@ int run_serve(Bridge& bridge, AttachedWindow& window, const Settings& settings,
   options.token = token;
   options.page_config_script = page_config_script(settings);
   options.assets = ui_assets::find;
+  options.data_dir = settings.data_dir;
   ServeServer server(bridge, window_calls, std::move(options));
   const auto port = server.bind(command_line.port);
   if (!port) {
@@ -55,8 +56,11 @@ int run_serve(Bridge& bridge, AttachedWindow& window, const Settings& settings,
     return 1;
   }
 
+  asset_urls.attach([&server](std::string_view path) { return server.art_url(path); });
+
   int fds[2];
   if (pipe(fds) != 0) {
+    asset_urls.attach(nullptr);
     window.attach(nullptr);
     std::cerr << "brisvane: could not set up signal handling\n";
     return 1;
@@ -85,6 +89,7 @@ int run_serve(Bridge& bridge, AttachedWindow& window, const Settings& settings,
   signal(SIGTERM, SIG_DFL);
   close(fds[0]);
   close(fds[1]);
+  asset_urls.attach(nullptr);
   window.attach(nullptr);
   return 0;
 }

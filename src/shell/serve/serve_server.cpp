@@ -11,7 +11,9 @@
 #include <set>
 #include <thread>
 
+#include "shell/art_files.hpp"
 #include "shell/serve/token.hpp"
+#include "util/percent_encoding.hpp"
 
 namespace brisvane::shell {
 namespace {
@@ -104,6 +106,18 @@ struct ServeServer::Impl {
         return refuse(res, 403, "forbidden");
       }
       open_event_stream(res);
+    });
+
+    server.Get("/art", [this](const httplib::Request& req, httplib::Response& res) {
+      if (!tokens_equal(options.token, req.get_param_value("token"))) {
+        return refuse(res, 403, "forbidden");
+      }
+      auto file = read_art_file(options.data_dir, req.get_param_value("path"));
+      if (!file) return refuse(res, 404, "not found");
+      // The files of one version folder never change, and the token keeps them private.
+      res.set_header("Cache-Control", "private, max-age=86400");
+      res.set_header("X-Content-Type-Options", "nosniff");
+      res.set_content(std::move(file->bytes), file->content_type);
     });
 
     server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -200,6 +214,12 @@ ServeServer::ServeServer(Bridge& bridge, const ServeWindowControl& window, Serve
 
 ServeServer::~ServeServer() {
   stop();
+}
+
+std::string ServeServer::art_url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port) +
+         "/art?path=" + util::percent_encode_segment(path) +
+         "&token=" + util::percent_encode_segment(impl_->options.token);
 }
 
 util::Result<int, std::string> ServeServer::bind(int port) {

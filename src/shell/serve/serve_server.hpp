@@ -5,11 +5,14 @@
 //   POST /bridge               one message as the body, header X-Brisvane-Token; answers the answer
 //   GET  /bridge/events?token= Server-Sent Events, one event message per `data:` line
 //   GET  /bridge/window-calls  the window operations recorded so far, header X-Brisvane-Token
+//   GET  /art?path=&token=     a cached champion icon (token in the query, as <img> sends no
+//                              headers); only files inside <data_dir>/champion-cache
 // Requests whose Host is not this server, or whose Origin is another site, are refused (403), so
 // no web page the user visits can reach the bridge through the browser.
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +32,8 @@ struct ServeOptions {
   std::string token;               // non-empty
   std::string page_config_script;  // inserted into index.html before its first script
   AssetLookup assets;
+  // The program's data folder; /art serves files of its champion cache and nothing else.
+  std::filesystem::path data_dir;
   // Events waiting for one slow client beyond this end that client's stream (it reconnects)
   // rather than growing without bound or holding up the code that emits.
   std::size_t max_queued_events = 65'536;
@@ -50,6 +55,9 @@ class ServeServer {
   void run();
   // Ends run() and every open event stream. Safe from any thread, before or during run().
   void stop();
+
+  // The /art address of a local file, for the page; call after a successful bind.
+  std::string art_url(std::string_view path) const;
 
  private:
   struct Impl;
