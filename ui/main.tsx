@@ -6,11 +6,14 @@ import "./theme/global.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
+import { installDevBridge } from "./shell/dev-bridge";
 import { App } from "./shell/App";
+import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 
-// The theme is on the root before React renders, so the first paint is already themed.
-applyTheme(document.documentElement, "dark-gold");
+// The stored theme is on the root before React renders, so the first paint is already themed.
+applyTheme(document.documentElement, storage.theme.get());
+installDevBridge(window);
 
 createRoot(document.getElementById("root") as HTMLElement).render(
   <StrictMode>

@@ -1,6 +1,18 @@
 export { BridgeError } from "./client";
 export { commands, invoke } from "./commands";
-export type { ChampionNames, CommandMap, CommandName, StartAutomationArgs } from "./commands";
+export type {
+  ArtCacheChampion,
+  ChampionNames,
+  CommandMap,
+  CommandName,
+  DodgePenalty,
+  MatchResult,
+  RankRecord,
+  RankedQueueStatus,
+  RecentChampion,
+  RiotProfile,
+  StartAutomationArgs,
+} from "./commands";
 export { listen, transportName, useTransport } from "./core";
 export { shell, parseWindowResized } from "./shell";
 export type { WindowResized } from "./shell";

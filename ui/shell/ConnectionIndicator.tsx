@@ -2,20 +2,10 @@ import { useLcu } from "../state/lcu";
 
 export function ConnectionIndicator() {
   const connected = useLcu((s) => s.lcuConnected);
-  const latency = useLcu((s) => s.lcuLatency);
-  const checked = useLcu((s) => s.checked);
-  const state = !checked ? "searching" : connected ? "connected" : "missing";
   return (
-    <div className="connection" data-state={state} role="status" aria-live="polite">
+    <div className="connection" data-state={connected ? "connected" : "missing"} role="status">
       <span className="connection-dot" aria-hidden="true" />
-      {state === "searching" && <span>Looking for the client</span>}
-      {state === "missing" && <span>Client not found</span>}
-      {state === "connected" && (
-        <span>
-          Client connected
-          {latency !== null && <span className="connection-latency">{Math.round(latency)} ms</span>}
-        </span>
-      )}
+      <span>{connected ? "Loading Riot profile" : "Client not found"}</span>
     </div>
   );
 }

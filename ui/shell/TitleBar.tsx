@@ -1,9 +1,11 @@
 import type { MouseEvent } from "react";
 
 import { shell } from "../bridge";
-import { useApp } from "../state/app";
+import { useLcu } from "../state/lcu";
+import { AccountMenu } from "./AccountMenu";
 import { ConnectionIndicator } from "./ConnectionIndicator";
 import { Emblem } from "./Emblem";
+import { ProfileChip } from "./ProfileChip";
 import "./TitleBar.css";
 import { WindowControls } from "./WindowControls";
 
@@ -15,7 +17,7 @@ function onBarEvent(event: MouseEvent): boolean {
 }
 
 export function TitleBar() {
-  const version = useApp((s) => s.appVersion);
+  const profile = useLcu((s) => s.riotProfile);
   return (
     <header
       className="title-bar"
@@ -26,15 +28,22 @@ export function TitleBar() {
         if (onBarEvent(e)) shell.window.toggleMaximize().catch(ignore);
       }}
     >
-      <div className="lockup">
-        <Emblem />
-        <span className="lockup-name">Brisvane</span>
-        {version && <span className="lockup-version">v{version}</span>}
+      <div className="title-bar-left">
+        <div className="lockup" aria-label="Brisvane">
+          <Emblem size={20} />
+          <span className="lockup-name" aria-hidden="true">
+            Brisvane
+          </span>
+        </div>
       </div>
-      <div className="title-bar-middle">
-        <ConnectionIndicator />
+      <div className="title-bar-centre">
+        {profile ? <ProfileChip profile={profile} /> : <ConnectionIndicator />}
       </div>
-      <WindowControls />
+      <div className="title-bar-right">
+        <AccountMenu />
+        <span className="title-bar-separator" aria-hidden="true" />
+        <WindowControls />
+      </div>
     </header>
   );
 }

@@ -1,8 +1,24 @@
 import { shell } from "../bridge";
 import { useApp } from "../state/app";
+import { overlayStore } from "../state/overlays";
+import { closeActionFromStorage, hideWindow } from "./close-button";
 
 // Window operations can fail (no window manager, serve mode); there is nothing useful to show.
 const ignore = () => {};
+
+function onClose() {
+  switch (closeActionFromStorage()) {
+    case "close":
+      shell.window.close().catch(ignore);
+      break;
+    case "show-tray-dialog":
+      overlayStore.getState().open("trayClose");
+      break;
+    case "hide":
+      void hideWindow();
+      break;
+  }
+}
 
 export function WindowControls() {
   const maximized = useApp((s) => s.windowMaximized);
@@ -12,6 +28,7 @@ export function WindowControls() {
         type="button"
         className="window-button"
         aria-label="Minimize"
+        title="Minimize"
         onClick={() => shell.window.minimize().catch(ignore)}
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
@@ -22,7 +39,8 @@ export function WindowControls() {
         type="button"
         className="window-button"
         aria-label={maximized ? "Restore" : "Maximize"}
-        onClick={() => shell.window.toggleMaximize().catch(ignore)}
+        title={maximized ? "Restore" : "Maximize"}
+        onClick={() => (maximized ? shell.window.unmaximize() : shell.window.maximize()).catch(ignore)}
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
           {maximized ? (
@@ -36,7 +54,8 @@ export function WindowControls() {
         type="button"
         className="window-button window-button-close"
         aria-label="Close"
-        onClick={() => shell.window.close().catch(ignore)}
+        title="Close"
+        onClick={onClose}
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
           <path d="M1.5 1.5l7 7M8.5 1.5l-7 7" />

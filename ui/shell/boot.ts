@@ -1,23 +1,36 @@
 import { commands, listen, parseWindowResized, shell } from "../bridge";
-import type { Timers } from "../lib/periodic";
+import { catalogueStore, loadCatalogue } from "../champions/catalogue";
+import { dodgeTimerStore } from "../companion/dodge-timer";
+import { pageConfig } from "../lib/page-config";
+import { browserTimers, type Timers } from "../lib/periodic";
+import { storage } from "../storage/local";
 import { appStore } from "../state/app";
+import { draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
+import { setupStore } from "../state/setup";
 import { statusStore } from "../state/status";
-import { startLcuPoll } from "./lcu-poll";
+import { createLcuPollMemory, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
+import { createRiotAccountTracker, riotIdPrefill } from "./riot-account";
+import { createUninstallCleanup } from "./uninstall-cleanup";
+
+export const kSetupAutoOpenDelayMs = 120;
 
 export interface BootOptions {
   timers?: Timers;
-  now?: () => number; // monotonic, for call durations
+  now?: () => number; // monotonic, for call durations and poll spacing
   clock?: () => number; // wall clock, for log times
+  fetch?: typeof fetch;
 }
 
-// Everything the page starts on first render. Nothing here waits for another step: the version
-// lookup, the League client poll, the window state query and the subscriptions start together.
-// Returns the teardown; answers arriving after it are dropped.
+// Everything the page starts on first render. The version lookup, the catalogue load, the League
+// client poll, the window state query and the subscriptions start together; the rest waits for
+// bootReady and a closed setup. Returns the teardown; answers arriving after it are dropped.
 export function boot(options: BootOptions = {}): () => void {
+  const timers = options.timers ?? browserTimers;
   const now = options.now ?? (() => performance.now());
   const clock = options.clock ?? (() => Date.now());
   let torndown = false;
+  const teardowns: (() => void)[] = [];
 
   shell.appVersion().then(
     (version) => {
@@ -35,27 +48,98 @@ export function boot(options: BootOptions = {}): () => void {
     () => {},
   );
 
-  const stopPoll = startLcuPoll(
-    {
-      checkLcu: commands.checkLcu,
-      now,
-      onCheck: (check) => lcuStore.getState().applyCheck(check),
-    },
-    options.timers,
-  );
+  teardowns.push(loadCatalogue(pageConfig().ddragonBaseUrl, options.fetch));
 
-  const unsubscribeStatus = listen("auto-status", (payload) =>
-    statusStore.getState().receive(payload, clock()),
+  const account = createRiotAccountTracker(
+    {
+      readStored: (puuid) => storage.riotAccountSettings.get(puuid),
+      writeStored: (puuid, values) => storage.riotAccountSettings.set(puuid, values),
+      isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
+      restoreDraft: (values) => draftStore.getState().restore(values),
+      currentDraft: () => draftStore.getState(),
+      setSetupDone: (done) => setupStore.getState().setDone(done),
+      openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
+    },
+    timers,
   );
-  const unsubscribeResized = listen("window-resized", (payload) => {
-    const resized = parseWindowResized(payload);
-    if (resized) appStore.getState().setWindowMaximized(resized.maximized);
+  teardowns.push(() => account.stop());
+  teardowns.push(draftStore.subscribe(() => account.draftChanged()));
+
+  const pollDeps: LcuPollDeps = {
+    checkLcu: commands.checkLcu,
+    getRiotProfile: commands.getRiotProfile,
+    getChampionList: commands.getChampionList,
+    getRankedQueueStatus: commands.getRankedQueueStatus,
+    getDodgePenalty: commands.getDodgePenalty,
+    now,
+    isSetupOpen: () => setupStore.getState().setupOpen,
+    onCheck: (check) => lcuStore.getState().applyCheck(check),
+    onProfile: (profile) => {
+      lcuStore.getState().setRiotProfile(profile);
+      const prefill = riotIdPrefill(profile, appStore.getState().riotName);
+      if (prefill) appStore.getState().setRiotId(prefill);
+      account.profileSeen(profile);
+    },
+    onChampionList: (names) => catalogueStore.getState().addClientNames(names),
+    onRankedStatus: (status) => lcuStore.getState().setRankedStatus(status),
+    onDodgePenalty: (penalty) => dodgeTimerStore.getState().receive(penalty, clock()),
+  };
+  const memory = createLcuPollMemory();
+  let stopPoll = startLcuPoll(pollDeps, memory, timers);
+  // Setup opening or closing restarts the poll, so setup is drawn before the slower reads and
+  // the full cycle resumes promptly once it closes.
+  teardowns.push(
+    setupStore.subscribe((state, previous) => {
+      if (state.setupOpen === previous.setupOpen) return;
+      stopPoll();
+      stopPoll = startLcuPoll(pollDeps, memory, timers);
+    }),
+  );
+  teardowns.push(() => stopPoll());
+
+  // First-run setup opens by itself shortly after boot, unless a Riot account is already known
+  // (the account switch decides then).
+  let setupTimer: unknown = null;
+  const whenReady = () => {
+    if (setupTimer !== null || !appStore.getState().bootReady) return;
+    setupTimer = timers.setTimeout(() => {
+      if (torndown || lcuStore.getState().riotProfile?.puuid) return;
+      setupStore.getState().openByItself(queueAt(draftStore.getState().gameModeIdx).hasBans);
+    }, kSetupAutoOpenDelayMs);
+  };
+  teardowns.push(appStore.subscribe(whenReady));
+  whenReady();
+  teardowns.push(() => {
+    if (setupTimer !== null) timers.clearTimeout(setupTimer);
   });
+
+  const cleanup = createUninstallCleanup(
+    {
+      isDone: (version) => storage.uninstallCleanupDone.get(version),
+      markDone: (version) => storage.uninstallCleanupDone.set(version),
+      cleanup: (version) => commands.cleanupDuplicateUninstallEntries(version),
+    },
+    timers,
+  );
+  const feedCleanup = () =>
+    cleanup.update({
+      bootReady: appStore.getState().bootReady,
+      appVersion: appStore.getState().appVersion,
+      setupOpen: setupStore.getState().setupOpen,
+    });
+  teardowns.push(appStore.subscribe(feedCleanup), setupStore.subscribe(feedCleanup));
+  teardowns.push(() => cleanup.stop());
+
+  teardowns.push(
+    listen("auto-status", (payload) => statusStore.getState().receive(payload, clock())),
+    listen("window-resized", (payload) => {
+      const resized = parseWindowResized(payload);
+      if (resized) appStore.getState().setWindowMaximized(resized.maximized);
+    }),
+  );
 
   return () => {
     torndown = true;
-    stopPoll();
-    unsubscribeStatus();
-    unsubscribeResized();
+    for (const teardown of teardowns.reverse()) teardown();
   };
 }

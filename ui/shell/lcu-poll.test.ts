@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { startLcuPoll, type LcuCheck } from "./lcu-poll";
+import { createLcuPollMemory, kRankedUnknown, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
 
 // A check_lcu whose answers the test releases one by one.
 function deferredChecks() {
@@ -16,6 +16,25 @@ function deferredChecks() {
   return { checkLcu, pending, failures };
 }
 
+// Poll dependencies with a disconnected-looking client apart from what the test overrides.
+function pollDeps(overrides: Partial<LcuPollDeps>): LcuPollDeps {
+  return {
+    checkLcu: async () => false,
+    getRiotProfile: () => Promise.reject(new Error("no profile")),
+    getChampionList: async () => [],
+    getRankedQueueStatus: async () => kRankedUnknown,
+    getDodgePenalty: () => Promise.reject(new Error("no penalty")),
+    now: () => 0,
+    isSetupOpen: () => false,
+    onCheck: () => {},
+    onProfile: () => {},
+    onChampionList: () => {},
+    onRankedStatus: () => {},
+    onDodgePenalty: () => {},
+    ...overrides,
+  };
+}
+
 describe("League client poll", () => {
   let clock = 0;
   const now = () => clock;
@@ -28,7 +47,10 @@ describe("League client poll", () => {
 
   it("first checks 350 ms after start, then every 3 s", async () => {
     const checkLcu = vi.fn(async () => false);
-    const stop = startLcuPoll({ checkLcu, now, onCheck: () => {} });
+    const stop = startLcuPoll(
+      pollDeps({ checkLcu, now, onCheck: () => {} }),
+      createLcuPollMemory(),
+    );
 
     await vi.advanceTimersByTimeAsync(349);
     expect(checkLcu).toHaveBeenCalledTimes(0);
@@ -45,8 +67,11 @@ describe("League client poll", () => {
 
   it("stores the answer with the call's duration only when connected", async () => {
     const { checkLcu, pending } = deferredChecks();
-    const checks: LcuCheck[] = [];
-    const stop = startLcuPoll({ checkLcu, now, onCheck: (c) => checks.push(c) });
+    const checks: Parameters<LcuPollDeps["onCheck"]>[0][] = [];
+    const stop = startLcuPoll(
+      pollDeps({ checkLcu, now, onCheck: (c) => checks.push(c) }),
+      createLcuPollMemory(),
+    );
 
     await vi.advanceTimersByTimeAsync(350);
     clock = 42;
@@ -64,7 +89,10 @@ describe("League client poll", () => {
 
   it("starts the next cycle on time even while the previous call is still open", async () => {
     const { checkLcu } = deferredChecks();
-    const stop = startLcuPoll({ checkLcu, now, onCheck: () => {} });
+    const stop = startLcuPoll(
+      pollDeps({ checkLcu, now, onCheck: () => {} }),
+      createLcuPollMemory(),
+    );
     await vi.advanceTimersByTimeAsync(350 + 3000 + 3000);
     expect(checkLcu).toHaveBeenCalledTimes(3);
     stop();
@@ -73,7 +101,7 @@ describe("League client poll", () => {
   it("ignores a failed check and keeps polling", async () => {
     const { checkLcu, pending, failures } = deferredChecks();
     const onCheck = vi.fn();
-    const stop = startLcuPoll({ checkLcu, now, onCheck });
+    const stop = startLcuPoll(pollDeps({ checkLcu, now, onCheck }), createLcuPollMemory());
 
     await vi.advanceTimersByTimeAsync(350);
     failures[0]!(new Error("bridge down"));
@@ -91,7 +119,10 @@ describe("League client poll", () => {
     ["after the first cycle", 350 + 10, 1],
   ])("calls nothing after teardown %s", async (_name, stopAt, callsBefore) => {
     const checkLcu = vi.fn(async () => true);
-    const stop = startLcuPoll({ checkLcu, now, onCheck: () => {} });
+    const stop = startLcuPoll(
+      pollDeps({ checkLcu, now, onCheck: () => {} }),
+      createLcuPollMemory(),
+    );
     await vi.advanceTimersByTimeAsync(stopAt);
     stop();
     await vi.advanceTimersByTimeAsync(30_000);
@@ -102,7 +133,7 @@ describe("League client poll", () => {
   it("drops an answer that arrives after teardown", async () => {
     const { checkLcu, pending } = deferredChecks();
     const onCheck = vi.fn();
-    const stop = startLcuPoll({ checkLcu, now, onCheck });
+    const stop = startLcuPoll(pollDeps({ checkLcu, now, onCheck }), createLcuPollMemory());
 
     await vi.advanceTimersByTimeAsync(350);
     stop();

@@ -1,22 +1,86 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
+import { storage } from "../storage/local";
+
+export type View = "app" | "verify_email" | "setup_username";
+export type WorkspaceTab = "draft" | "automation" | "tools" | "settings";
+
+export interface UpdaterState {
+  status: "idle" | "checking" | "available" | "installing" | "error";
+  offeredVersion: string;
+  releaseNotes: string;
+  error: string;
+  installing: boolean;
+}
+
+export interface ForcedUpdateState {
+  shown: boolean;
+  minimumVersion: string;
+  remindersUsed: number;
+}
+
+export interface AnnouncementState {
+  text: string;
+  id: string;
+  shown: boolean;
+}
+
+export interface DeviceBanState {
+  banned: boolean;
+  message: string;
+  deviceId: string;
+}
+
+// The page-wide items of the root state that are not owned by a narrower store.
 export interface AppStore {
+  view: View;
   appVersion: string;
   bootReady: boolean; // the version lookup has finished, successfully or not
   windowMaximized: boolean;
+  workspaceTab: WorkspaceTab;
+  // The Riot ID used for match analysis and the leaderboard.
+  riotName: string;
+  riotTag: string;
+  selfRegion: string;
+  updater: UpdaterState;
+  forcedUpdate: ForcedUpdateState;
+  announcement: AnnouncementState;
+  deviceBan: DeviceBanState;
   versionKnown(version: string): void;
   versionLookupFailed(): void;
   setWindowMaximized(maximized: boolean): void;
+  setWorkspaceTab(tab: WorkspaceTab): void;
+  setRiotId(id: { name?: string; tag?: string; region?: string }): void;
 }
 
 export const appStore = createStore<AppStore>()((set) => ({
+  view: "app",
   appVersion: "",
   bootReady: false,
   windowMaximized: false,
+  workspaceTab: "draft",
+  riotName: storage.summonerName.get(),
+  riotTag: storage.tagLine.get(),
+  selfRegion: storage.selfRegion.get(),
+  updater: { status: "idle", offeredVersion: "", releaseNotes: "", error: "", installing: false },
+  forcedUpdate: { shown: false, minimumVersion: "", remindersUsed: storage.updateWarnings.get() },
+  announcement: { text: "", id: "", shown: false },
+  deviceBan: { banned: false, message: "", deviceId: "" },
   versionKnown: (appVersion) => set({ appVersion, bootReady: true }),
   versionLookupFailed: () => set({ bootReady: true }),
   setWindowMaximized: (windowMaximized) => set({ windowMaximized }),
+  setWorkspaceTab: (workspaceTab) => set({ workspaceTab }),
+  setRiotId: ({ name, tag, region }) =>
+    set((state) => {
+      // The region is kept on every change; name and tag are stored by the analysis screen.
+      if (region !== undefined && region !== state.selfRegion) storage.selfRegion.set(region);
+      return {
+        riotName: name ?? state.riotName,
+        riotTag: tag ?? state.riotTag,
+        selfRegion: region ?? state.selfRegion,
+      };
+    }),
 }));
 
 export function useApp<T>(select: (state: AppStore) => T): T {

@@ -1,0 +1,13 @@
+import type { ReactNode } from "react";
+
+// The floating main area over the workspace (champion picker, Debug Log): a blurred veil and a
+// panel that rises into place.
+export function MainArea({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div className="main-area-veil">
+      <section className="main-area" aria-label={label}>
+        {children}
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,78 @@
+import { useEffect, useRef, useState } from "react";
+
+import { commands } from "../bridge";
+import { pageConfig } from "../lib/page-config";
+import { fetchPatchNotes, type PatchNotes } from "./patch-notes";
+
+export function PatchNotesButton() {
+  const [open, setOpen] = useState(false);
+  const [loading, setLoading] = useState(false);
+  const [notes, setNotes] = useState<PatchNotes | null>(null);
+  const rootRef = useRef<HTMLDivElement>(null);
+
+  // Read once on the first opening; a failure leaves the popover empty and the next opening
+  // tries again.
+  useEffect(() => {
+    if (!open || notes || loading) return;
+    let cancelled = false;
+    setLoading(true);
+    const config = pageConfig();
+    fetchPatchNotes(config.ddragonBaseUrl, config.patchNotesBaseUrl)
+      .then(
+        (found) => !cancelled && setNotes(found),
+        () => {},
+      )
+      .finally(() => !cancelled && setLoading(false));
+    return () => {
+      cancelled = true;
+      setLoading(false);
+    };
+    // Only an opening starts a read.
+  }, [open]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: PointerEvent) => {
+      if (!rootRef.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", onPress);
+    return () => document.removeEventListener("pointerdown", onPress);
+  }, [open]);
+
+  return (
+    <div className="patch-notes" ref={rootRef}>
+      <button
+        type="button"
+        className="btn btn-small btn-ghost"
+        aria-expanded={open}
+        onClick={() => setOpen((o) => !o)}
+      >
+        Patch Notes
+      </button>
+      {open && (
+        <div className="patch-popover" role="dialog" aria-label="Patch notes">
+          <div className="patch-popover-title">Patch {notes ? notes.version : "..."}</div>
+          {loading && <div className="patch-popover-muted">Loading...</div>}
+          {notes && (
+            <>
+              <ul className="patch-popover-list">
+                {notes.highlights.map((line) => (
+                  <li key={line}>
+                    <span aria-hidden="true">▸</span> {line}
+                  </li>
+                ))}
+              </ul>
+              <button
+                type="button"
+                className="btn btn-small btn-primary"
+                onClick={() => commands.openUrl(notes.articleUrl).catch(() => {})}
+              >
+                Read full patch notes ↗
+              </button>
+            </>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

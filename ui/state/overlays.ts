@@ -1,0 +1,39 @@
+import { useStore } from "zustand";
+import { createStore } from "zustand/vanilla";
+
+// Which overlays are open. The frame decides their order and backdrop behaviour
+// (shell/overlay-order.ts); the screens only open and close them.
+export interface OverlayFlags {
+  signIn: boolean;
+  settings: boolean;
+  adminPanel: boolean;
+  debugLog: boolean;
+  leaderboard: boolean;
+  matchupDashboard: boolean;
+  trayClose: boolean;
+  releaseNotes: boolean;
+}
+
+export type OverlayFlag = keyof OverlayFlags;
+
+export interface OverlayStore extends OverlayFlags {
+  open(flag: OverlayFlag): void;
+  close(flag: OverlayFlag): void;
+}
+
+export const overlayStore = createStore<OverlayStore>()((set) => ({
+  signIn: false,
+  settings: false,
+  adminPanel: false,
+  debugLog: false,
+  leaderboard: false,
+  matchupDashboard: false,
+  trayClose: false,
+  releaseNotes: false,
+  open: (flag) => set({ [flag]: true }),
+  close: (flag) => set({ [flag]: false }),
+}));
+
+export function useOverlays<T>(select: (state: OverlayStore) => T): T {
+  return useStore(overlayStore, select);
+}

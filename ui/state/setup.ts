@@ -1,0 +1,81 @@
+import { useStore } from "zustand";
+import { createStore } from "zustand/vanilla";
+
+import { storage } from "../storage/local";
+
+// First-run setup. `dismissed` and `openedByItself` last for one page load; `setupDone` is kept
+// per Riot account and for the guest in local storage.
+export interface SetupState {
+  setupOpen: boolean;
+  setupDone: boolean;
+  dismissed: boolean;
+  openedByItself: boolean;
+  banStep: boolean; // whether the setup shows the ban step
+}
+
+export const kInitialSetup: SetupState = {
+  setupOpen: false,
+  setupDone: false,
+  dismissed: false,
+  openedByItself: false,
+  banStep: false,
+};
+
+// `force` is the "Setup" buttons: they open setup even after it was dismissed in this run.
+export function openSetup(state: SetupState, force: boolean, queueHasBans: boolean): SetupState {
+  if (state.setupOpen) return state;
+  if (!force && state.dismissed) return state;
+  return { ...state, dismissed: force ? false : state.dismissed, banStep: queueHasBans, setupOpen: true };
+}
+
+export function mayOpenByItself(state: SetupState): boolean {
+  return !state.setupOpen && !state.setupDone && !state.dismissed && !state.openedByItself;
+}
+
+export function openSetupByItself(state: SetupState, queueHasBans: boolean): SetupState {
+  if (!mayOpenByItself(state)) return state;
+  return { ...openSetup(state, false, queueHasBans), openedByItself: true };
+}
+
+export function closeSetup(state: SetupState): SetupState {
+  return { ...state, dismissed: true, setupOpen: false, banStep: false };
+}
+
+export interface FinishInputs {
+  lcuConnected: boolean;
+  primaryPick: string;
+  primaryBan: string;
+  banStep: boolean;
+}
+
+export function canFinishSetup({ lcuConnected, primaryPick, primaryBan, banStep }: FinishInputs) {
+  return lcuConnected && primaryPick !== "" && (primaryBan !== "" || !banStep);
+}
+
+export interface SetupStore extends SetupState {
+  open(force: boolean, queueHasBans: boolean): void;
+  openByItself(queueHasBans: boolean): void;
+  close(): void;
+  // Marks setup done for the detected Riot account, or for the guest without one.
+  finish(puuid: string | null): void;
+  setDone(done: boolean): void;
+  setBanStep(banStep: boolean): void;
+}
+
+export const setupStore = createStore<SetupStore>()((set) => ({
+  ...kInitialSetup,
+  setupDone: storage.setupComplete.get(null),
+  open: (force, queueHasBans) => set((s) => openSetup(s, force, queueHasBans)),
+  openByItself: (queueHasBans) => set((s) => openSetupByItself(s, queueHasBans)),
+  close: () => set((s) => closeSetup(s)),
+  finish: (puuid) => {
+    storage.setupComplete.set(puuid);
+    set((s) => ({ ...closeSetup(s), setupDone: true }));
+  },
+  setDone: (setupDone) => set({ setupDone }),
+  setBanStep: (banStep) => set({ banStep }),
+}));
+
+export function useSetup<T>(select: (state: SetupStore) => T): T {
+  return useStore(setupStore, select);
+}
