@@ -131,6 +131,11 @@ class PlayerData : public ::testing::Test {
 
 LcuSimProcess* PlayerData::sim_ = nullptr;
 
+// What the League client answers for a resource it does not have.
+Json client_not_found() {
+  return Json{{"errorCode", "RPC_ERROR"}, {"httpStatus", 404}, {"message", "Not found"}};
+}
+
 TEST_F(PlayerData, ProfileCombinesTheFiveReads) {
   feed_player();
   const auto profile = get_riot_profile(connector());
@@ -157,6 +162,9 @@ TEST_F(PlayerData, ProfileOfAFreshAccountTakesTheDefaults) {
   // The secondary reads answer the client's 404 error objects.
   sim().put_override("GET", paths::kCurrentSummoner, 200,
                      Json{{"puuid", ""}, {"displayName", ""}, {"summonerLevel", 0}});
+  for (const auto* path : {paths::kRankedStats, paths::kRegionLocale}) {
+    sim().put_override("GET", path, 404, client_not_found());
+  }
   const auto profile = get_riot_profile(connector());
   ASSERT_TRUE(profile.ok()) << profile.error();
   EXPECT_EQ(profile.value().dump(), OrderedJson::parse(R"({
@@ -213,7 +221,8 @@ TEST_F(PlayerData, RankedQueueStatusReadsTheClientsAvailabilityField) {
 }
 
 TEST_F(PlayerData, RankedQueueStatusFailures) {
-  // Without an override the simulator answers its 404 error object: JSON, but no list.
+  // The client's 404 error object: JSON, but no list.
+  sim().put_override("GET", paths::kGameQueues, 404, client_not_found());
   auto status = get_ranked_queue_status(connector());
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "League queues response was not a list");
