@@ -32,6 +32,14 @@ export const shell = {
   opener: {
     openUrl: (url: string) => voidCall("opener.open_url", { url }),
   },
+  asset: {
+    // A URL the page can load for a local file (absolute path); rejects where files are not served.
+    fileUrl: async (path: string): Promise<string> => {
+      const url = await shellCall("asset.file_url", { path });
+      if (typeof url !== "string") throw new BridgeError("asset.file_url answered no text");
+      return url;
+    },
+  },
 };
 
 export interface WindowResized {

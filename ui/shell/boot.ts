@@ -1,5 +1,6 @@
 import { commands, listen, parseWindowResized, shell } from "../bridge";
 import { catalogueStore, loadCatalogue } from "../champions/catalogue";
+import { startArtCache } from "../champions/art-cache";
 import { dodgeTimerStore } from "../companion/dodge-timer";
 import { pageConfig } from "../lib/page-config";
 import { browserTimers, type Timers } from "../lib/periodic";
@@ -49,6 +50,7 @@ export function boot(options: BootOptions = {}): () => void {
   );
 
   teardowns.push(loadCatalogue(pageConfig().ddragonBaseUrl, options.fetch));
+  teardowns.push(startArtCache({ timers }));
 
   const account = createRiotAccountTracker(
     {
