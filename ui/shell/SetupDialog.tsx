@@ -1,9 +1,15 @@
 import { useApp } from "../state/app";
-import { activeProfile, isQueueDown, kQueueOptions, useDraft } from "../state/draft";
+import {
+  activeProfile,
+  isQueueDown,
+  kQueueOptions,
+  useDraft,
+  type ChoiceSlot,
+} from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { canFinishSetup, setupStore, useSetup } from "../state/setup";
 import { Overlay } from "./Overlay";
-import { chooseFromSetup, chooseSetupMode, finishSetup } from "./setup-actions";
+import { openPickerOn, chooseSetupMode, finishSetup } from "./setup-actions";
 import "./SetupDialog.css";
 
 function Step({
@@ -33,7 +39,13 @@ function Step({
   );
 }
 
-export function SetupDialog() {
+// `openPicker` is how the pick and ban steps hand over to the champion picker; by default they set
+// the draft's picker target, which is what shows the picker.
+export function SetupDialog({
+  openPicker = openPickerOn,
+}: {
+  openPicker?: (slot: ChoiceSlot) => void;
+}) {
   const bootReady = useApp((s) => s.bootReady);
   const open = useSetup((s) => s.setupOpen);
   const banStep = useSetup((s) => s.banStep);
@@ -44,6 +56,12 @@ export function SetupDialog() {
   const primaryPick = useDraft((s) => activeProfile(s).pick_champ);
   const primaryBan = useDraft((s) => activeProfile(s).ban_champ);
   if (!open || !bootReady) return null;
+
+  // Setup closes before the picker opens over the workspace.
+  const choose = (slot: ChoiceSlot) => {
+    setupStore.getState().close();
+    openPicker(slot);
+  };
 
   const canFinish = canFinishSetup({ lcuConnected: connected, primaryPick, primaryBan, banStep });
   const selectedIdx = kQueueOptions[gameModeIdx] ? gameModeIdx : 0;
@@ -92,7 +110,7 @@ export function SetupDialog() {
               type="button"
               className="btn btn-small"
               aria-label="Choose your first pick"
-              onClick={() => chooseFromSetup("pick_champ")}
+              onClick={() => choose("pick_champ")}
             >
               {primaryPick || "Choose"}
             </button>
@@ -108,7 +126,7 @@ export function SetupDialog() {
                 type="button"
                 className="btn btn-small"
                 aria-label="Choose your first ban"
-                onClick={() => chooseFromSetup("ban_champ")}
+                onClick={() => choose("ban_champ")}
               >
                 {primaryBan || "Choose"}
               </button>
@@ -116,10 +134,19 @@ export function SetupDialog() {
           )}
         </ol>
         <div className="dialog-actions">
-          <button type="button" className="btn btn-ghost" onClick={() => setupStore.getState().close()}>
+          <button
+            type="button"
+            className="btn btn-ghost"
+            onClick={() => setupStore.getState().close()}
+          >
             Explore app first
           </button>
-          <button type="button" className="btn btn-primary" disabled={!canFinish} onClick={finishSetup}>
+          <button
+            type="button"
+            className="btn btn-primary"
+            disabled={!canFinish}
+            onClick={finishSetup}
+          >
             {canFinish ? "Finish setup" : "Complete the steps above"}
           </button>
         </div>

@@ -1,12 +1,24 @@
+import type { ReactNode } from "react";
+
 import { useApp, type WorkspaceTab } from "../state/app";
-import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
+import { useSession } from "../state/session";
 import { useSetup } from "../state/setup";
-import { useStatus } from "../state/status";
 import { PatchNotesButton } from "./PatchNotesButton";
 import { openSetupForced } from "./setup-actions";
-import { StatusPanel } from "./StatusPanel";
 import "./Workspace.css";
+
+// The screens other areas build, placed by the frame. A tab without a view is not offered, so
+// the frame never shows a control that leads nowhere; the other places stay empty.
+export interface WorkspaceViews {
+  draft?: ReactNode;
+  automation?: ReactNode;
+  tools?: ReactNode; // the cards of the two-column tools grid, in order
+  settings?: ReactNode; // the embedded settings panel; its close returns to the draft tab
+  dodgeTimerBar?: ReactNode; // above every tab's content
+  startSection?: ReactNode; // the foot of the workspace column
+  guestLink?: ReactNode; // "Sign in to save your picks →", for guests
+}
 
 interface TabInfo {
   tab: WorkspaceTab;
@@ -17,8 +29,7 @@ interface TabInfo {
   heading: string;
 }
 
-// The settings tab joins these when the settings panel exists.
-const kTabs: readonly TabInfo[] = [
+export const kWorkspaceTabs: readonly TabInfo[] = [
   {
     tab: "draft",
     icon: "◇",
@@ -43,7 +54,20 @@ const kTabs: readonly TabInfo[] = [
     eyebrow: "Player toolkit",
     heading: "Tools and insights",
   },
+  {
+    tab: "settings",
+    icon: "⚙",
+    title: "Settings",
+    subtitle: "App, account, updates",
+    eyebrow: "App preferences",
+    heading: "Settings",
+  },
 ];
+
+export function availableTabs(views: WorkspaceViews): TabInfo[] {
+  // Draft, automation and tools always have something to show; settings only with its panel.
+  return kWorkspaceTabs.filter((t) => t.tab !== "settings" || views.settings !== undefined);
+}
 
 function ConnectionBox() {
   const connected = useLcu((s) => s.lcuConnected);
@@ -62,113 +86,51 @@ function ConnectionBox() {
   );
 }
 
-function StatusLine() {
-  const latest = useStatus((s) => s.entries.at(-1));
-  return (
-    <div className="workspace-status" data-phase={latest?.phase ?? "idle"} aria-live="polite">
-      {latest ? latest.message : "Ready. Configure and press Start."}
-    </div>
-  );
-}
-
-function DraftOverview() {
-  const queue = useDraft((s) => queueAt(s.gameModeIdx));
-  const profile = useDraft(activeProfile);
-  const rows: [string, string][] = [
-    ["Primary Pick", profile.pick_champ],
-    ["Backup Pick", profile.pick_backup],
-    ["Third Pick", profile.pick_third],
-  ];
-  if (queue.hasBans) {
-    rows.push(["Primary Ban", profile.ban_champ], ["Backup Ban", profile.ban_backup]);
-    rows.push(["Third Ban", profile.ban_third]);
-  }
-  return (
-    <section className="card" aria-label="Draft overview">
-      <header className="card-header">
-        <h3>{profile.name}</h3>
-        <span className="card-tag">{queue.label}</span>
-      </header>
-      <dl className="draft-rows">
-        {rows.map(([label, champion]) => (
-          <div className="draft-row" key={label} data-empty={champion === ""}>
-            <dt>{label}</dt>
-            <dd>{champion || "Not chosen"}</dd>
-          </div>
-        ))}
-      </dl>
-    </section>
-  );
-}
-
-function ProfileCard() {
-  const profile = useLcu((s) => s.riotProfile);
-  return (
-    <section className="card" aria-label="Riot Profile">
-      <header className="card-header">
-        <h3>Riot Profile</h3>
-      </header>
-      {profile ? (
-        <dl className="draft-rows">
-          <div className="draft-row">
-            <dt>Riot ID</dt>
-            <dd>
-              {profile.game_name}
-              {profile.tag_line && `#${profile.tag_line}`}
-            </dd>
-          </div>
-          <div className="draft-row">
-            <dt>Level</dt>
-            <dd>{profile.summoner_level}</dd>
-          </div>
-          <div className="draft-row">
-            <dt>Region</dt>
-            <dd>{profile.region.toUpperCase()}</dd>
-          </div>
-          <div className="draft-row">
-            <dt>Recent games</dt>
-            <dd>
-              {profile.recent_wins}W {profile.recent_losses}L
-            </dd>
-          </div>
-        </dl>
-      ) : (
-        <p className="card-muted">Open League and sign in to see your profile.</p>
-      )}
-    </section>
-  );
-}
-
-function TabContent({ tab }: { tab: WorkspaceTab }) {
+function ContinueSetup() {
   const setupDone = useSetup((s) => s.setupDone);
+  if (setupDone) return null;
+  return (
+    <button type="button" className="btn btn-primary setup-continue" onClick={openSetupForced}>
+      Continue first-run setup
+    </button>
+  );
+}
+
+function TabContent({ tab, views }: { tab: WorkspaceTab; views: WorkspaceViews }) {
   switch (tab) {
     case "automation":
       return (
         <div className="tab-stack">
-          {!setupDone && (
-            <button type="button" className="btn btn-primary setup-continue" onClick={openSetupForced}>
-              Continue first-run setup
-            </button>
-          )}
-          <StatusPanel />
+          <ContinueSetup />
+          {views.automation}
         </div>
       );
     case "tools":
-      return (
-        <div className="tools-grid">
-          <ProfileCard />
-        </div>
-      );
+      return <div className="tools-grid">{views.tools}</div>;
+    case "settings":
+      return <div className="settings-embed">{views.settings}</div>;
     default:
-      return <DraftOverview />;
+      return <>{views.draft}</>;
   }
 }
 
-export function Workspace() {
+function FootBadges() {
+  const isAdmin = useSession((s) => s.session.isAdmin);
+  if (!isAdmin) return null;
+  return (
+    <div className="admin-badge">
+      <span aria-hidden="true">★</span> Admin
+    </div>
+  );
+}
+
+export function Workspace({ views = {} }: { views?: WorkspaceViews }) {
   const selected = useApp((s) => s.workspaceTab);
   const setTab = useApp((s) => s.setWorkspaceTab);
   const connected = useLcu((s) => s.lcuConnected);
-  const info = kTabs.find((t) => t.tab === selected) ?? (kTabs[0] as TabInfo);
+  const signedIn = useSession((s) => s.session.uid !== "");
+  const tabs = availableTabs(views);
+  const info = tabs.find((t) => t.tab === selected) ?? (tabs[0] as TabInfo);
   return (
     <div className="workspace">
       <aside className="workspace-side">
@@ -177,13 +139,15 @@ export function Workspace() {
           <div className="workspace-sub">Draft workspace</div>
         </div>
         <div className="workspace-tabs" role="tablist" aria-label="Workspace sections">
-          {kTabs.map((t) => (
+          {tabs.map((t) => (
             <button
               key={t.tab}
               type="button"
               role="tab"
+              id={`workspace-tab-${t.tab}`}
               className="workspace-tab"
               aria-selected={t.tab === info.tab}
+              aria-controls="workspace-panel"
               onClick={() => setTab(t.tab)}
             >
               <span className="workspace-tab-icon" aria-hidden="true">
@@ -201,11 +165,19 @@ export function Workspace() {
         </div>
         <ConnectionBox />
         <div className="workspace-foot">
-          <StatusLine />
+          {!signedIn && views.guestLink}
+          <FootBadges />
+          {views.startSection}
         </div>
       </aside>
       <div className="workspace-content">
-        <div className="workspace-content-inner" role="tabpanel" aria-label={info.title}>
+        <div
+          className="workspace-content-inner"
+          role="tabpanel"
+          id="workspace-panel"
+          aria-labelledby={`workspace-tab-${info.tab}`}
+          data-tab={info.tab}
+        >
           <div className="content-heading">
             <div>
               <div className="eyebrow">{info.eyebrow}</div>
@@ -223,7 +195,8 @@ export function Workspace() {
               </button>
             </div>
           </div>
-          <TabContent tab={info.tab} />
+          {views.dodgeTimerBar}
+          <TabContent tab={info.tab} views={views} />
         </div>
       </div>
     </div>

@@ -3,66 +3,110 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vites
 import { useTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
+import { createMemoryBackend, useStorageBackend } from "../storage/local";
 import { appStore } from "../state/app";
+import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
+import { setupStore } from "../state/setup";
 import { statusStore } from "../state/status";
 import { boot } from "./boot";
 
 function reset() {
-  for (const store of [appStore, lcuStore, statusStore] as const) {
+  for (const store of [appStore, lcuStore, statusStore, setupStore, draftStore] as const) {
     (store.setState as (s: unknown, replace: true) => void)(store.getInitialState(), true);
   }
 }
 
 describe("boot", () => {
   let native: TestTransport;
+  let teardown: (() => void) | null = null;
 
   beforeEach(() => {
     vi.useFakeTimers();
+    useStorageBackend(createMemoryBackend());
     reset();
     native = new TestTransport()
       .handle("shell", "window.is_maximized", () => true)
       .handle("command", "check_lcu", () => true);
     useTransport(native);
   });
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    teardown?.();
+    teardown = null;
+    vi.useRealTimers();
+  });
   afterAll(() => useTransport(createDetachedTransport()));
 
-  it("stores the version, the window state and the first poll answer", async () => {
+  const checks = () => native.names().filter((n) => n === "check_lcu").length;
+
+  it("stores the version and the window state, and follows resizes", async () => {
     native.handle("shell", "app.version", () => "1.0.68");
-    const teardown = boot();
+    teardown = boot();
     await vi.advanceTimersByTimeAsync(0);
     expect(appStore.getState()).toMatchObject({
       appVersion: "1.0.68",
       bootReady: true,
       windowMaximized: true,
     });
-    expect(native.names()).not.toContain("check_lcu");
 
-    await vi.advanceTimersByTimeAsync(350);
+    native.emit("window-resized", { maximized: false });
+    expect(appStore.getState().windowMaximized).toBe(false);
+  });
+
+  it("with empty storage opens setup after 120 ms, which restarts the poll's 350 ms wait", async () => {
+    native.handle("shell", "app.version", () => "1.0.68");
+    teardown = boot();
+    await vi.advanceTimersByTimeAsync(119);
+    expect(setupStore.getState().setupOpen).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(setupStore.getState()).toMatchObject({ setupOpen: true, openedByItself: true });
+
+    await vi.advanceTimersByTimeAsync(349);
+    expect(checks()).toBe(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(checks()).toBe(1);
     expect(lcuStore.getState()).toMatchObject({ lcuConnected: true, checked: true });
-    teardown();
+  });
+
+  it("polls at 350 ms when setup is already done, and keeps setup closed", async () => {
+    native.handle("shell", "app.version", () => "1.0.68");
+    setupStore.setState({ setupDone: true });
+    teardown = boot();
+    await vi.advanceTimersByTimeAsync(350);
+    expect(checks()).toBe(1);
+    expect(setupStore.getState().setupOpen).toBe(false);
   });
 
   it("is ready without a version when the lookup fails", async () => {
     native.handle("shell", "app.version", () => {
       throw new Error("no shell");
     });
-    const teardown = boot();
+    teardown = boot();
     await vi.advanceTimersByTimeAsync(0);
     expect(appStore.getState()).toMatchObject({ appVersion: "", bootReady: true });
-    teardown();
+  });
+
+  it("does not open setup before the version lookup has finished", async () => {
+    let answerVersion: (v: string) => void = () => {};
+    native.handle("shell", "app.version", () => new Promise<string>((r) => (answerVersion = r)));
+    teardown = boot();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(setupStore.getState().setupOpen).toBe(false);
+    answerVersion("1.0.68");
+    await vi.advanceTimersByTimeAsync(120);
+    expect(setupStore.getState().setupOpen).toBe(true);
   });
 
   it("drops the version answer and the events that arrive after teardown", async () => {
     let answerVersion: (v: string) => void = () => {};
     native.handle("shell", "app.version", () => new Promise<string>((r) => (answerVersion = r)));
-    const teardown = boot();
+    const stop = boot();
     native.emit("auto-status", { running: true, message: "Searching...", phase: "lobby" });
     native.emit("window-resized", { maximized: false });
-    teardown();
+    stop();
     answerVersion("1.0.68");
     native.emit("auto-status", { running: false, message: "Stopped.", phase: "idle" });
+    native.emit("window-resized", { maximized: true });
     await vi.advanceTimersByTimeAsync(5000);
 
     expect(appStore.getState()).toMatchObject({

@@ -19,10 +19,9 @@ export function chooseSetupMode(index: number): void {
   }
 }
 
-// The pick and ban steps hand over to the champion picker with that slot as its target.
-export function chooseFromSetup(slot: ChoiceSlot): void {
+// The champion picker is shown while the draft names a target slot.
+export function openPickerOn(slot: ChoiceSlot): void {
   draftStore.getState().setPickerTarget(slot);
-  setupStore.getState().close();
 }
 
 export function finishSetup(): void {

@@ -1,0 +1,28 @@
+import type { ReactNode } from "react";
+
+import type { ChoiceSlot } from "../state/draft";
+import { DraftSummary, ProfileSummary, StatusLine } from "./FrameSummaries";
+import { StatusPanel } from "./StatusPanel";
+import type { WorkspaceViews } from "./Workspace";
+
+// Where the screens of the other areas are plugged into the frame: the workspace tabs, the
+// start section and the floating main area. An area that lands replaces its entry here.
+export interface AppViews {
+  workspace: WorkspaceViews;
+  // The champion picker, shown in the main area while the draft's picker target is set.
+  picker?: ReactNode;
+  // The administrators' Debug Log, shown in the main area instead of the picker while open.
+  debugLog?: ReactNode;
+  // How first-run setup's pick and ban steps open the picker on a slot (setup closes itself).
+  openPicker?: (slot: ChoiceSlot) => void;
+}
+
+export const appViews: AppViews = {
+  workspace: {
+    draft: <DraftSummary />,
+    automation: <StatusPanel />,
+    tools: <ProfileSummary />,
+    startSection: <StatusLine />,
+  },
+  debugLog: <StatusPanel />,
+};
