@@ -9,7 +9,7 @@
 
 #include "lcu/lcu_client.hpp"
 #include "run_harness.hpp"
-#include "support/lcu_sim_process.hpp"
+#include "support/shared_sim_test.hpp"
 
 namespace brisvane::engine {
 namespace {
@@ -17,7 +17,6 @@ namespace {
 using testing::RecordingSink;
 using testing::RunHarness;
 using testing::Status;
-using testsupport::LcuSimProcess;
 using testsupport::SimFault;
 using util::Json;
 using namespace std::chrono_literals;
@@ -74,15 +73,8 @@ Json pick_turn(Json taken = Json::array()) {
   return session("BAN_PICK", {std::move(taken), {action(22, 2, "pick", true)}});
 }
 
-class RunAutomation : public ::testing::Test {
+class RunAutomation : public testsupport::SharedSimTest {
  protected:
-  static void SetUpTestSuite() { sim_ = new LcuSimProcess(); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override { sim_->reset(); }
-
   std::unique_ptr<RunHarness> start(AutomationConfig config) {
     return std::make_unique<RunHarness>(sim_->command_line_source(), sim_->ca_pem(),
                                         std::move(config));
@@ -135,11 +127,7 @@ class RunAutomation : public ::testing::Test {
     EXPECT_FALSE(statuses.back().running);
     EXPECT_EQ(statuses.back().phase, "idle");
   }
-
-  static LcuSimProcess* sim_;
 };
-
-LcuSimProcess* RunAutomation::sim_ = nullptr;
 
 TEST_F(RunAutomation, ClientMissingAtStartWaitsAndStopsWithoutARequest) {
   RunHarness run(platform::fixed_command_line_source(std::nullopt), sim_->ca_pem(),

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "lcu/lcu_client.hpp"
-#include "support/lcu_sim_process.hpp"
+#include "support/shared_sim_test.hpp"
 
 namespace brisvane::lcu {
 namespace {
 
-using testsupport::LcuSimProcess;
 using testsupport::SimFault;
 using util::Json;
 using namespace std::chrono_literals;
@@ -88,19 +87,13 @@ Json match_history() {
               {"platformId", "EUW1"}};
 }
 
-class PlayerData : public ::testing::Test {
+class PlayerData : public testsupport::SharedSimTest {
  protected:
-  static void SetUpTestSuite() { sim_ = new LcuSimProcess(); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
   void SetUp() override {
     sim().reset();
     sim().clear_requests();
   }
 
-  static LcuSimProcess& sim() { return *sim_; }
   // Short limits, so that a dropped answer reads as absent quickly.
   LcuConnector connector() const {
     return LcuConnector(sim().command_line_source(), sim().ca_pem(), LcuTimeouts{1s, 2s});
@@ -125,11 +118,7 @@ class PlayerData : public ::testing::Test {
     }
     return paths;
   }
-
-  static LcuSimProcess* sim_;
 };
-
-LcuSimProcess* PlayerData::sim_ = nullptr;
 
 // What the League client answers for a resource it does not have.
 Json client_not_found() {

@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "support/lcu_sim_process.hpp"
+#include "support/shared_sim_test.hpp"
 
 namespace brisvane::testsupport {
 namespace {
@@ -27,16 +27,8 @@ std::string history_path(const std::string& puuid, int begin = 0, int end = 19) 
          "/matches?begIndex=" + std::to_string(begin) + "&endIndex=" + std::to_string(end);
 }
 
-class LcuSimPlayer : public ::testing::Test {
+class LcuSimPlayer : public SharedSimTest {
  protected:
-  static void SetUpTestSuite() { sim_ = new LcuSimProcess(); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override { sim_->reset(); }
-
-  static LcuSimProcess& sim() { return *sim_; }
   static Json get(const std::string& path) { return sim().send("GET", path).json(); }
   static std::string my_puuid() { return get(kSummoner)["puuid"].get<std::string>(); }
 
@@ -46,11 +38,7 @@ class LcuSimPlayer : public ::testing::Test {
     if (r.status != 200 || r.json()["errors"].empty()) return nullptr;
     return r.json()["errors"][0];
   }
-
-  static LcuSimProcess* sim_;
 };
-
-LcuSimProcess* LcuSimPlayer::sim_ = nullptr;
 
 const Json* find_queue_type(const Json& queues, const std::string& type) {
   for (const Json& q : queues) {

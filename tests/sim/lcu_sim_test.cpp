@@ -11,24 +11,15 @@
 #include <sstream>
 #include <thread>
 
-#include "support/lcu_sim_process.hpp"
+#include "support/shared_sim_test.hpp"
 
 namespace brisvane::testsupport {
 namespace {
 
 using namespace std::chrono_literals;
 
-class LcuSim : public ::testing::Test {
+class LcuSim : public SharedSimTest {
  protected:
-  static void SetUpTestSuite() { sim_ = new LcuSimProcess(); }
-  static void TearDownTestSuite() {
-    delete sim_;
-    sim_ = nullptr;
-  }
-  void SetUp() override { sim_->reset(); }
-
-  static LcuSimProcess& sim() { return *sim_; }
-
   static Json session() { return sim().send("GET", "/lol-champ-select/v1/session").json(); }
 
   static Json find_action(const Json& s, const std::string& type, int cell) {
@@ -52,11 +43,7 @@ class LcuSim : public ::testing::Test {
     } while (std::chrono::steady_clock::now() < deadline);
     return s;
   }
-
-  static LcuSimProcess* sim_;
 };
-
-LcuSimProcess* LcuSim::sim_ = nullptr;
 
 void expect_client_error(const SimResponse& r, int status) {
   EXPECT_EQ(r.status, status) << r.body;
