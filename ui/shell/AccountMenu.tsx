@@ -73,7 +73,11 @@ export function AccountMenu() {
             className="account-menu"
             role="menu"
             aria-label="Account"
-            style={{ top: anchor.top, right: anchor.right, zIndex: overlayZIndex("title-bar-menu") }}
+            style={{
+              top: anchor.top,
+              right: anchor.right,
+              zIndex: overlayZIndex("title-bar-menu"),
+            }}
           >
             <div className="account-menu-header">
               <span className="account-menu-avatar" aria-hidden="true">

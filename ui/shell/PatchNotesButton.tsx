@@ -4,7 +4,7 @@ import { commands } from "../bridge";
 import { pageConfig } from "../lib/page-config";
 import { fetchPatchNotes, type PatchNotes } from "./patch-notes";
 
-export function PatchNotesButton() {
+export function PatchNotesButton({ fetcher }: { fetcher?: typeof fetch }) {
   const [open, setOpen] = useState(false);
   const [loading, setLoading] = useState(false);
   const [notes, setNotes] = useState<PatchNotes | null>(null);
@@ -17,7 +17,7 @@ export function PatchNotesButton() {
     let cancelled = false;
     setLoading(true);
     const config = pageConfig();
-    fetchPatchNotes(config.ddragonBaseUrl, config.patchNotesBaseUrl)
+    fetchPatchNotes(config.ddragonBaseUrl, config.patchNotesBaseUrl, fetcher)
       .then(
         (found) => !cancelled && setNotes(found),
         () => {},

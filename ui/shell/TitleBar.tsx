@@ -29,7 +29,7 @@ export function TitleBar() {
       }}
     >
       <div className="title-bar-left">
-        <div className="lockup" aria-label="Brisvane">
+        <div className="lockup" role="img" aria-label="Brisvane">
           <Emblem size={20} />
           <span className="lockup-name" aria-hidden="true">
             Brisvane

@@ -40,7 +40,9 @@ export function WindowControls() {
         className="window-button"
         aria-label={maximized ? "Restore" : "Maximize"}
         title={maximized ? "Restore" : "Maximize"}
-        onClick={() => (maximized ? shell.window.unmaximize() : shell.window.maximize()).catch(ignore)}
+        onClick={() =>
+          (maximized ? shell.window.unmaximize() : shell.window.maximize()).catch(ignore)
+        }
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
           {maximized ? (

@@ -17,7 +17,7 @@ export function buildPatchNotes(versions: unknown, siteBaseUrl: string): PatchNo
   return {
     version: `${major}.${minor}`,
     articleUrl: joinUrl(
-      siteBaseUrl,
+      siteOrigin(siteBaseUrl),
       `en-us/news/game-updates/league-of-legends-patch-${major + 10}-${minor}-notes/`,
     ),
     highlights: [
@@ -27,6 +27,16 @@ export function buildPatchNotes(versions: unknown, siteBaseUrl: string): PatchNo
       "Bug fixes and QoL improvements",
     ],
   };
+}
+
+// The configured address may point into the site (its patch-notes listing); the article path is
+// absolute on the site, so only the origin is kept.
+function siteOrigin(address: string): string {
+  try {
+    return new URL(address).origin;
+  } catch {
+    return address;
+  }
 }
 
 export async function fetchPatchNotes(
