@@ -16,7 +16,7 @@ const kFixedKeys: Readonly<Record<string, string>> = {
 // The key from the name alone (fixed table, else the name without apostrophes, spaces and full
 // stops). Icons in slots and chips, champion details and voice lines use this.
 export function iconKey(name: string): string {
-  return kFixedKeys[name] ?? name.replace(/['. ]/g, "");
+  return Object.hasOwn(kFixedKeys, name) ? kFixedKeys[name]! : name.replace(/['. ]/g, "");
 }
 
 // The key Data Dragon's own list gave for the name when known, else `iconKey`. The champion
