@@ -123,7 +123,8 @@ const decoders: { [K in CommandName]: (value: unknown) => CommandMap[K]["result"
   prepare_champion_art_cache: (value) => {
     const paths: Record<string, string> = {};
     if (isRecord(value)) {
-      for (const [name, path] of Object.entries(value)) if (typeof path === "string") paths[name] = path;
+      for (const [name, path] of Object.entries(value))
+        if (typeof path === "string") paths[name] = path;
     }
     return paths;
   },

@@ -37,7 +37,9 @@ export function parsePageConfig(raw: unknown): PageConfig {
 let cached: PageConfig | null = null;
 
 export function pageConfig(): PageConfig {
-  cached ??= parsePageConfig(typeof window === "undefined" ? undefined : window.__BRISVANE_CONFIG__);
+  cached ??= parsePageConfig(
+    typeof window === "undefined" ? undefined : window.__BRISVANE_CONFIG__,
+  );
   return cached;
 }
 

@@ -143,7 +143,9 @@ export function parseAccountDraftValues(
   const map = stored["queueProfileMap"];
   if (isPlainObject(map)) {
     values.queueProfileMap = Object.fromEntries(
-      Object.entries(map).filter((entry): entry is [string, string] => typeof entry[1] === "string"),
+      Object.entries(map).filter(
+        (entry): entry is [string, string] => typeof entry[1] === "string",
+      ),
     );
   }
   return values;

@@ -25,7 +25,12 @@ export const kInitialSetup: SetupState = {
 export function openSetup(state: SetupState, force: boolean, queueHasBans: boolean): SetupState {
   if (state.setupOpen) return state;
   if (!force && state.dismissed) return state;
-  return { ...state, dismissed: force ? false : state.dismissed, banStep: queueHasBans, setupOpen: true };
+  return {
+    ...state,
+    dismissed: force ? false : state.dismissed,
+    banStep: queueHasBans,
+    setupOpen: true,
+  };
 }
 
 export function mayOpenByItself(state: SetupState): boolean {
