@@ -36,7 +36,9 @@ describe("art cache preparation", () => {
   beforeEach(() => {
     vi.useFakeTimers();
     catalogueStore.setState(catalogueStore.getInitialState(), true);
-    catalogueStore.getState().replace(["Fiddlesticks", "Kai'Sa", "Locke", "Zed"], { Zed: "ZedKey" });
+    catalogueStore
+      .getState()
+      .replace(["Fiddlesticks", "Kai'Sa", "Locke", "Zed"], { Zed: "ZedKey" });
   });
   afterEach(() => {
     stop();

@@ -4,7 +4,8 @@
 //                               after the first merge), `keys`, `localArt`; catalogueStore outside React
 //   iconKey(name)               key from the name alone (slots, chips, details, voice lines)
 //   championKey(name, keys)     Data Dragon's key first, then iconKey (grid)
-//   championIconUrl(name)       Data Dragon square icon by iconKey, for slots and chips
+//   useChampionIconUrl(name)    Data Dragon square icon by iconKey, for slots and chips
+//                               (championIconUrl(name) outside React)
 //   <ChampionPortrait name/>    grid art: cached file -> Data Dragon icon -> first letter
 //   preloadPortraits(names)     off-screen loads in grid order; returns the cancel
 //   usePreloadPortraits(names, open)   the same as a hook for the picker
@@ -23,4 +24,4 @@ export {
 export { startArtCache } from "./art-cache";
 export { championIconUrl, portraitUrls, preloadPortraits, type PortraitUrls } from "./portrait";
 export { ChampionPortrait, type ChampionPortraitProps } from "./ChampionPortrait";
-export { usePreloadPortraits } from "./use-preload";
+export { useChampionIconUrl, usePreloadPortraits } from "./hooks";
