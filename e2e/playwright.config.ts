@@ -6,19 +6,32 @@ const artifacts = artifactsDir();
 
 export default defineConfig({
   testDir: "specs",
-  // Discovery scans every process on the machine: one test at a time, never beside another
-  // process-scanning test.
+  // Discovery scans every process on the machine: a second worker's simulator would be a second
+  // League client for both programs. One test at a time, never beside another process-scanning test.
   workers: 1,
   fullyParallel: false,
   forbidOnly: true,
   retries: 0,
   timeout: 30_000,
+  // Ends the run with a report before CTest's own limit (600 s) would kill it.
+  globalTimeout: 540_000,
   expect: { timeout: 5_000 },
   outputDir: `${artifacts}/results`,
   reporter: [["list"], ["html", { outputFolder: `${artifacts}/report`, open: "never" }]],
   use: {
     browserName: "chromium",
-    launchOptions: { executablePath: chromiumPath() },
+    launchOptions: {
+      executablePath: chromiumPath(),
+      // This machine's network is closed: without these chromium tries Google's hosts at every
+      // start, and its refused connections crowd the log.
+      args: [
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-quic",
+        "--no-first-run",
+      ],
+    },
     viewport: { width: 1280, height: 800 },
     screenshot: "only-on-failure",
     trace: "retain-on-failure",

@@ -2,8 +2,13 @@
 # Runs the end-to-end suite: Playwright drives Debian's chromium against the program in serve mode,
 # the League client simulator and the Data Dragon stand-in.
 #   e2e/run-tests.sh [BUILD_DIR] [playwright test arguments...]
-# BUILD_DIR (or env BRISVANE_BUILD_DIR, default build/) holds bin/brisvane and bin/lcu-sim;
-# traces, failure screenshots and saved screenshots go to BUILD_DIR/artifacts/e2e/.
+# BUILD_DIR (or env BRISVANE_BUILD_DIR, default build/) holds bin/brisvane and bin/lcu-sim
+# (BRISVANE_PROGRAM and BRISVANE_LCU_SIM name them directly); traces, failure screenshots and
+# saved screenshots go to BUILD_DIR/artifacts/e2e/ (or BRISVANE_E2E_ARTIFACTS).
+#
+# Everything the suite starts runs with HOME, the XDG folders and TMPDIR inside one temporary
+# folder, removed at the end, and in one process group, which is emptied at the end whatever
+# happened; anything still alive then is named and fails the run.
 set -euo pipefail
 e2e_dir="$(cd "$(dirname "$0")" && pwd)"
 repo_dir="$(cd "$e2e_dir/.." && pwd)"
@@ -14,9 +19,11 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 build_dir="$(cd "$build_dir" && pwd)"
-for program in brisvane lcu-sim; do
-  if [ ! -x "$build_dir/bin/$program" ]; then
-    echo "e2e: $build_dir/bin/$program is missing; build the targets brisvane and lcu-sim" >&2
+export BRISVANE_PROGRAM="${BRISVANE_PROGRAM:-$build_dir/bin/brisvane}"
+export BRISVANE_LCU_SIM="${BRISVANE_LCU_SIM:-$build_dir/bin/lcu-sim}"
+for program in "$BRISVANE_PROGRAM" "$BRISVANE_LCU_SIM"; do
+  if [ ! -x "$program" ]; then
+    echo "e2e: $program is missing; build the targets brisvane and lcu-sim" >&2
     exit 1
   fi
 done
@@ -34,9 +41,11 @@ if [ -z "${BRISVANE_CHROMIUM:-}" ]; then
 fi
 export BRISVANE_CHROMIUM BRISVANE_BUILD_DIR="$build_dir"
 export BRISVANE_E2E_ARTIFACTS="${BRISVANE_E2E_ARTIFACTS:-$build_dir/artifacts/e2e}"
+mkdir -p "$BRISVANE_E2E_ARTIFACTS"
 
 # Several build folders share e2e/: install under an exclusive lock when node_modules is missing or
-# older than the lock file, then hold the lock shared while the suite reads node_modules.
+# older than the lock file, then hold the lock shared while the suite reads node_modules. npm runs
+# with the real HOME, where its cache lives.
 exec 9>"$e2e_dir/.npm.lock"
 flock -x 9
 marker="$e2e_dir/node_modules/.package-lock.json"
@@ -47,5 +56,72 @@ if [ ! -f "$marker" ] || [ "$e2e_dir/package-lock.json" -nt "$marker" ]; then
 fi
 flock -s 9
 
+run_root="$(mktemp -d "${TMPDIR:-/tmp}/brisvane-e2e-run.XXXXXX")"
+mkdir -p "$run_root/home" "$run_root/tmp" "$run_root/runtime"
+chmod 700 "$run_root/runtime"
+export HOME="$run_root/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_RUNTIME_DIR="$run_root/runtime" TMPDIR="$run_root/tmp"
+export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+
+suite_pid=""
+# The processes of this run: the suite's group, and those that left it (Playwright starts chromium
+# in a group of its own) but name this run's folder on their command line, as chromium's profile
+# folder and the program's settings file do.
+run_processes() {
+  [ -n "$suite_pid" ] && pgrep -g "$suite_pid" || true
+  local file pid command
+  for file in /proc/[0-9]*/cmdline; do
+    pid="${file#/proc/}"
+    pid="${pid%/cmdline}"
+    [ "$pid" != "$$" ] || continue
+    command="$(tr '\0' ' ' <"$file" 2>/dev/null)" || continue
+    [[ "$command" != *"$run_root"* ]] || echo "$pid"
+  done
+}
+# Ends every process of this run still alive; prints them and answers 1 when there were any.
+sweep() {
+  local left
+  left="$(run_processes | sort -u)"
+  [ -n "$left" ] || return 0
+  echo "e2e: still running after the suite, ended now:" >&2
+  # shellcheck disable=SC2086 # one pid per word
+  ps -o pid=,args= -p $left >&2 || true
+  # shellcheck disable=SC2086
+  kill -TERM $left 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    # shellcheck disable=SC2086
+    kill -0 $left 2>/dev/null || return 1
+    sleep 0.1
+  done
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null || true
+  return 1
+}
+finish() {
+  local status=$?
+  trap - EXIT INT TERM
+  if ! sweep; then
+    [ "$status" -ne 0 ] || status=1
+  fi
+  rm -rf "$run_root"
+  exit "$status"
+}
+trap finish EXIT
+# Ctrl-C reaches the terminal's group only: pass it on to the suite's own group.
+trap 'kill -INT -- "-$suite_pid" 2>/dev/null || true' INT
+trap 'kill -TERM -- "-$suite_pid" 2>/dev/null || true' TERM
+
 cd "$e2e_dir"
-exec node_modules/.bin/playwright test "$@"
+# A background job of a script is not a group leader, so setsid needs no fork: $! is the runner,
+# the leader of a new group that the workers, the program and the simulator join.
+setsid node_modules/.bin/playwright test "$@" &
+suite_pid=$!
+status=0
+while :; do
+  wait "$suite_pid" && status=0 || status=$?
+  # A trapped signal interrupts wait with a status above 128; the runner may still be going.
+  kill -0 "$suite_pid" 2>/dev/null || break
+done
+exit "$status"
