@@ -1,0 +1,158 @@
+import { useEffect, useMemo, useRef } from "react";
+
+import { useCatalogue, usePreloadPortraits } from "../../champions";
+import { activeProfile, useDraft, type ChoiceSlot } from "../../state/draft";
+import { isSignedIn, useSession } from "../../state/session";
+import { choicesOf } from "../start-rules";
+import { cardState } from "./card-state";
+import { ChampionCard } from "./ChampionCard";
+import { kClassButtons } from "./champion-classes";
+import { gridOrder } from "./grid-order";
+import { closePicker, isBanSlot, kSlotLabels, pickerActions, usePicker } from "./picker-store";
+import "./ChampionPicker.css";
+
+export const kSearchFocusDelayMs = 50;
+
+function Toolbar({ target }: { target: ChoiceSlot }) {
+  const search = usePicker((s) => s.search);
+  const classFilter = usePicker((s) => s.classFilter);
+  const sortMode = usePicker((s) => s.sortMode);
+  const searchRef = useRef<HTMLInputElement>(null);
+
+  // The field takes the focus once the panel has risen into place.
+  useEffect(() => {
+    const timer = setTimeout(() => searchRef.current?.focus(), kSearchFocusDelayMs);
+    return () => clearTimeout(timer);
+  }, []);
+
+  return (
+    <div className="cp-toolbar">
+      <button
+        type="button"
+        className="cp-close"
+        aria-label="Close champion picker"
+        onClick={closePicker}
+      >
+        ×
+      </button>
+      <div className="cp-banner" data-kind={isBanSlot(target) ? "ban" : "pick"}>
+        {kSlotLabels[target]} - Click a champion
+      </div>
+      <div className="cp-classes" role="group" aria-label="Champion classes">
+        {kClassButtons.map((c) => (
+          <button
+            key={c.key}
+            type="button"
+            className="cp-class"
+            aria-pressed={classFilter === c.key}
+            onClick={() => pickerActions.toggleClass(c.key)}
+          >
+            <span aria-hidden="true">{c.emoji}</span> {c.label}
+          </button>
+        ))}
+      </div>
+      <div className="cp-search">
+        <input
+          ref={searchRef}
+          type="search"
+          className="cp-search-input"
+          placeholder="Search..."
+          aria-label="Search champions"
+          value={search}
+          onChange={(e) => pickerActions.setSearch(e.target.value)}
+        />
+        {search && (
+          <button
+            type="button"
+            className="cp-search-clear"
+            aria-label="Clear search"
+            onClick={() => {
+              pickerActions.setSearch("");
+              searchRef.current?.focus();
+            }}
+          >
+            ✕
+          </button>
+        )}
+      </div>
+      <div className="cp-sort" role="group" aria-label="Sort">
+        <button
+          type="button"
+          aria-pressed={sortMode === "alpha"}
+          onClick={() => pickerActions.setSortMode("alpha")}
+        >
+          A–Z
+        </button>
+        <button
+          type="button"
+          aria-pressed={sortMode === "role"}
+          onClick={() => pickerActions.setSortMode("role")}
+        >
+          Role
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function Grid({ target }: { target: ChoiceSlot }) {
+  const names = useCatalogue((s) => s.names);
+  const search = usePicker((s) => s.search);
+  const classFilter = usePicker((s) => s.classFilter);
+  const sortMode = usePicker((s) => s.sortMode);
+  const champOrder = usePicker((s) => s.champOrder);
+  const dragged = usePicker((s) => s.dragged);
+  const hovered = usePicker((s) => s.hovered);
+  const profile = useDraft(activeProfile);
+  const signedIn = useSession((s) => isSignedIn(s.session));
+
+  const order = useMemo(
+    () => gridOrder(names, { search, classFilter, sortMode, champOrder }),
+    [names, search, classFilter, sortMode, champOrder],
+  );
+  usePreloadPortraits(order, true);
+  const choices = choicesOf(profile);
+
+  if (order.length === 0) {
+    return <p className="cp-empty">No champion matches.</p>;
+  }
+  return (
+    <div className="cp-grid" role="list" aria-label="Champions">
+      {order.map((name) => {
+        const state = cardState(name, choices, target);
+        return (
+          <div role="listitem" key={name} className="cp-cell">
+            <ChampionCard
+              name={name}
+              badge={state.badge}
+              picked={state.picked}
+              banned={state.banned}
+              covered={state.covered}
+              draggable={signedIn}
+              dragged={dragged === name}
+              dropTarget={hovered === name && dragged !== name}
+            />
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+// The champion grid over the workspace, open while a slot is its target.
+export function ChampionPicker() {
+  const target = useDraft((s) => s.pickerTarget);
+  if (target === null) return null;
+  // The empty panel around the grid closes the picker, like its close button.
+  const closeOnEmpty = (e: React.MouseEvent) => {
+    if (e.target === e.currentTarget) closePicker();
+  };
+  return (
+    <div className="cp-panel" data-testid="champion-picker" onClick={closeOnEmpty}>
+      <Toolbar target={target} />
+      <div className="cp-scroll" data-testid="champion-picker-space" onClick={closeOnEmpty}>
+        <Grid target={target} />
+      </div>
+    </div>
+  );
+}
