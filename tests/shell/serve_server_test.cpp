@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
+#include "shell/bridge_client.hpp"
 #include "shell/dispatcher.hpp"
+#include "shell/event_stream_reader.hpp"
 #include "shell/program_commands.hpp"
 #include "shell/serve/token.hpp"
 #include "shell/shell_operations.hpp"
+#include "shell/temp_dir.hpp"
+#include "util/percent_encoding.hpp"
 
 namespace brisvane::shell {
 namespace {
 
 using nlohmann::json;
+using testing::EventStreamReader;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
@@ -29,66 +36,6 @@ std::optional<ui_assets::Asset> fixture_assets(std::string_view path) {
   return std::nullopt;
 }
 
-// Collects the `data:` lines of one event stream until told to stop.
-class EventStreamReader {
- public:
-  EventStreamReader(int port, std::string token) {
-    reading_ = std::async(std::launch::async, [this, port, token] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_read_timeout(std::chrono::seconds(20));
-      client.Get("/bridge/events?token=" + token, [this](const char* data, size_t length) {
-        std::lock_guard lock(mutex_);
-        buffer_.append(data, length);
-        if (buffer_.find(": connected\n\n") != std::string::npos) connected_ = true;
-        for (auto end = buffer_.find("\n\n"); end != std::string::npos;
-             end = buffer_.find("\n\n")) {
-          const auto block = buffer_.substr(0, end);
-          buffer_.erase(0, end + 2);
-          if (block.starts_with("data: ")) events_.push_back(block.substr(6));
-        }
-        changed_.notify_all();
-        return !stop_;
-      });
-      std::lock_guard lock(mutex_);
-      ended_ = true;
-      changed_.notify_all();
-    });
-  }
-  ~EventStreamReader() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-  }
-
-  bool wait_connected() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-      return connected_ || ended_;
-    }) && connected_;
-  }
-  std::vector<std::string> wait_for(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(20),
-                      [&] { return events_.size() >= count || ended_; });
-    return events_;
-  }
-  // Waits for the stream to end, as the server closes it.
-  bool wait_ended() {
-    return reading_.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string buffer_;
-  std::vector<std::string> events_;
-  bool connected_ = false;
-  bool ended_ = false;
-  bool stop_ = false;
-  std::future<void> reading_;
-};
-
 class ServeServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,15 +46,18 @@ class ServeServerTest : public ::testing::Test {
     options.assets = fixture_assets;
     // Short, so a reader that has seen enough hears from the server soon and can hang up.
     options.heartbeat = std::chrono::milliseconds(200);
+    options.data_dir = data_dir_;
     server_ = std::make_unique<ServeServer>(dispatcher_, window_calls_, std::move(options));
     const auto bound = server_->bind(0);
     ASSERT_TRUE(bound.ok()) << bound.error();
     port_ = bound.value();
+    asset_urls_.attach([this](std::string_view path) { return server_->art_url(path); });
     serving_ = std::thread([this] { server_->run(); });
   }
   void TearDown() override {
     server_->stop();
     if (serving_.joinable()) serving_.join();
+    asset_urls_.attach(nullptr);
     window_.attach(nullptr);
   }
 
@@ -124,17 +74,24 @@ class ServeServerTest : public ::testing::Test {
     return {{"id", id}, {"kind", "shell"}, {"name", name}, {"args", json::object()}};
   }
 
+  // With a space and URL punctuation, so addresses built from it must encode.
+  testing::TempDir temp_;
+  std::filesystem::path data_dir_ = temp_.path() / "data dir #1&%";
   EventHub hub_;
   AppState app_;
   AttachedWindow window_;
+  AssetUrls asset_urls_;
   ServeWindowControl window_calls_;
   champions::ArtDownloads art_downloads_{champions::ArtDownloadOptions{""}, hub_};
   Dispatcher dispatcher_{
       program_commands({app_,
                         std::make_shared<const lcu::LcuConnector>(
                             platform::fixed_command_line_source(std::nullopt), ""),
-                        hub_, window_, art_downloads_, {}}),
-      shell_operations(window_), hub_};
+                        hub_,
+                        window_,
+                        art_downloads_,
+                        {}}),
+      shell_operations(window_, asset_urls_), hub_};
   std::unique_ptr<ServeServer> server_;
   std::thread serving_;
   int port_ = 0;
@@ -241,6 +198,77 @@ TEST_F(ServeServerTest, StopEndsOpenStreams) {
   ASSERT_TRUE(reader.wait_connected());
   server_->stop();
   EXPECT_TRUE(reader.wait_ended());
+}
+
+// Writes a cached icon and a file beside the cache; answers the icon's path.
+std::filesystem::path cache_fixture(const std::filesystem::path& data_dir) {
+  const auto folder = data_dir / "champion-cache" / "16111";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Ahri.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8);
+  std::ofstream(data_dir / "settings.json", std::ios::binary) << "{\"secret\": true}";
+  return folder / "Ahri.png";
+}
+
+std::string art_target(const std::string& path, const std::string& token) {
+  return "/art?path=" + util::percent_encode_segment(path) +
+         "&token=" + util::percent_encode_segment(token);
+}
+
+TEST_F(ServeServerTest, ArtServesCachedIconsToTheTokenOnly) {
+  const auto icon = cache_fixture(data_dir_).string();
+  const auto outside = (data_dir_ / "settings.json").string();
+  struct Case {
+    std::string what;
+    std::string target;
+    int status;
+  };
+  const Case cases[] = {
+      {"no token", "/art?path=" + util::percent_encode_segment(icon), 403},
+      {"a wrong token", art_target(icon, "f123456789abcdef0123456789abcdef"), 403},
+      {"an empty token", art_target(icon, ""), 403},
+      {"a file outside the cache", art_target(outside, kToken), 404},
+      {"climbing out with dots",
+       art_target((data_dir_ / "champion-cache" / "16111" / ".." / ".." / "settings.json").string(),
+                  kToken),
+       404},
+      {"a relative path", art_target("champion-cache/16111/Ahri.png", kToken), 404},
+      {"a folder", art_target((data_dir_ / "champion-cache" / "16111").string(), kToken), 404},
+      {"no path", "/art?token=" + std::string(kToken), 404},
+      {"the icon", art_target(icon, kToken), 200},
+  };
+  for (const auto& c : cases) {
+    const auto answer = client().Get(c.target);
+    ASSERT_TRUE(answer) << c.what;
+    EXPECT_EQ(answer->status, c.status) << c.what;
+    EXPECT_EQ(answer->body.find("secret"), std::string::npos) << c.what;
+  }
+  const auto icon_answer = client().Get(art_target(icon, kToken));
+  EXPECT_EQ(icon_answer->body, std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(icon_answer->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(icon_answer->get_header_value("X-Content-Type-Options"), "nosniff");
+}
+
+TEST_F(ServeServerTest, FileUrlGivesAnAddressThatLoadsThroughArt) {
+  const auto icon = cache_fixture(data_dir_).string();
+  const auto answer = testing::shell_op(dispatcher_, "asset.file_url", {{"path", icon}});
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  const std::string url = answer["value"];
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
+  ASSERT_TRUE(url.starts_with(origin + "/art?")) << url;
+  // The data folder's space, "#", "&" and "%" travel encoded and come back as the same path.
+  const auto loaded = client().Get(url.substr(origin.size()));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->status, 200);
+  EXPECT_EQ(loaded->body, std::string("\x89PNG\r\n\x1a\n", 8));
+
+  const auto relative =
+      testing::shell_op(dispatcher_, "asset.file_url", {{"path", "champion-cache/16111/Ahri.png"}});
+  EXPECT_EQ(relative,
+            json({{"id", 1},
+                  {"ok", false},
+                  {"error", "Not an absolute file path: champion-cache/16111/Ahri.png"}}));
+  EXPECT_EQ(testing::shell_op(dispatcher_, "asset.file_url")["error"],
+            "invalid args `path` for command `asset.file_url`: missing required key `path`");
 }
 
 TEST(Token, RandomTokensAre32HexDigitsAndDiffer) {
