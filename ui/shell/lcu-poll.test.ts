@@ -1,6 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { createLcuPollMemory, kRankedUnknown, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
+import {
+  createLcuPollMemory,
+  kRankedUnknown,
+  runLcuCycle,
+  startLcuPoll,
+  type LcuPollDeps,
+} from "./lcu-poll";
 
 // A check_lcu whose answers the test releases one by one.
 function deferredChecks() {
@@ -141,5 +147,158 @@ describe("League client poll", () => {
     await vi.advanceTimersByTimeAsync(0);
 
     expect(onCheck).not.toHaveBeenCalled();
+  });
+});
+
+describe("League client poll steps", () => {
+  // A connected client whose answers are counted; the clock is moved by the test.
+  function connectedClient() {
+    let clock = 0;
+    let connected = true;
+    let setupOpen = false;
+    const calls: string[] = [];
+    const stored = {
+      profile: undefined as unknown,
+      ranked: undefined as unknown,
+      names: [] as string[][],
+      penalties: 0,
+    };
+    const deps = pollDeps({
+      now: () => clock,
+      isSetupOpen: () => setupOpen,
+      checkLcu: async () => {
+        calls.push("check_lcu");
+        return connected;
+      },
+      getRiotProfile: async () => {
+        calls.push("get_riot_profile");
+        return { puuid: "p1" } as never;
+      },
+      getChampionList: async () => {
+        calls.push("get_champion_list");
+        return ["Ahri"];
+      },
+      getRankedQueueStatus: async () => {
+        calls.push("get_ranked_queue_status");
+        return { solo: true, flex: false, checked: true };
+      },
+      getDodgePenalty: async () => {
+        calls.push("get_dodge_penalty");
+        return { active: false, connected: true };
+      },
+      onProfile: (p) => (stored.profile = p),
+      onRankedStatus: (r) => (stored.ranked = r),
+      onChampionList: (n) => stored.names.push(n),
+      onDodgePenalty: () => stored.penalties++,
+    });
+    const memory = createLcuPollMemory();
+    return {
+      deps,
+      stored,
+      calls,
+      cycle: async (at: number) => {
+        clock = at;
+        calls.length = 0;
+        await runLcuCycle(deps, memory, () => false);
+        return [...calls];
+      },
+      setConnected: (c: boolean) => (connected = c),
+      setSetupOpen: (o: boolean) => (setupOpen = o),
+    };
+  }
+
+  it("spaces the slower reads by the time of their last success", async () => {
+    const client = connectedClient();
+    const all = [
+      "check_lcu",
+      "get_riot_profile",
+      "get_champion_list",
+      "get_ranked_queue_status",
+      "get_dodge_penalty",
+    ];
+    expect(await client.cycle(0)).toEqual(all);
+    expect(await client.cycle(3_000)).toEqual(["check_lcu", "get_dodge_penalty"]);
+    expect(await client.cycle(30_000)).toEqual(["check_lcu", "get_dodge_penalty"]);
+    expect(await client.cycle(30_001)).toEqual([
+      "check_lcu",
+      "get_riot_profile",
+      "get_dodge_penalty",
+    ]);
+    expect(await client.cycle(60_002)).toEqual([
+      "check_lcu",
+      "get_riot_profile",
+      "get_ranked_queue_status",
+      "get_dodge_penalty",
+    ]);
+    expect(await client.cycle(120_003)).toEqual(all);
+    expect(client.stored.names).toEqual([["Ahri"], ["Ahri"]]);
+    expect(client.stored.penalties).toBe(6);
+  });
+
+  it("resets the profile and ranked status on disconnect and reads them at once on reconnect", async () => {
+    const client = connectedClient();
+    await client.cycle(0);
+    expect(client.stored.ranked).toEqual({ solo: true, flex: false, checked: true });
+
+    client.setConnected(false);
+    expect(await client.cycle(3_000)).toEqual(["check_lcu"]);
+    expect(client.stored.profile).toBeNull();
+    expect(client.stored.ranked).toEqual(kRankedUnknown);
+
+    client.setConnected(true);
+    // The champion list keeps its own spacing; profile and ranked status are read again now.
+    expect(await client.cycle(6_000)).toEqual([
+      "check_lcu",
+      "get_riot_profile",
+      "get_ranked_queue_status",
+      "get_dodge_penalty",
+    ]);
+  });
+
+  it("reads only the connection and profile while first-run setup is open", async () => {
+    const client = connectedClient();
+    client.setSetupOpen(true);
+    expect(await client.cycle(0)).toEqual(["check_lcu", "get_riot_profile"]);
+    client.setSetupOpen(false);
+    expect(await client.cycle(3_000)).toEqual([
+      "check_lcu",
+      "get_champion_list",
+      "get_ranked_queue_status",
+      "get_dodge_penalty",
+    ]);
+  });
+
+  it("clears the profile and resets ranked status when their reads fail, and retries next cycle", async () => {
+    const client = connectedClient();
+    const failing = (name: string) => () => {
+      client.calls.push(name);
+      return Promise.reject(new Error("404"));
+    };
+    client.deps.getRiotProfile = failing("get_riot_profile");
+    client.deps.getRankedQueueStatus = failing("get_ranked_queue_status");
+    client.deps.onProfile({ puuid: "old" } as never);
+    await client.cycle(0);
+    expect(client.stored.profile).toBeNull();
+    expect(client.stored.ranked).toEqual(kRankedUnknown);
+    expect(await client.cycle(3_000)).toContain("get_riot_profile");
+    expect(client.calls).toContain("get_ranked_queue_status");
+  });
+
+  it("drops a profile that arrives after the poll was stopped", async () => {
+    let answer: (p: never) => void = () => {};
+    let cancelled = false;
+    const onProfile = vi.fn();
+    const deps = pollDeps({
+      checkLcu: async () => true,
+      getRiotProfile: () => new Promise((r) => (answer = r)),
+      onProfile,
+    });
+    const cycle = runLcuCycle(deps, createLcuPollMemory(), () => cancelled);
+    await vi.waitFor(() => expect(answer).not.toBeNull());
+    await Promise.resolve();
+    cancelled = true;
+    answer({ puuid: "late" } as never);
+    await cycle;
+    expect(onProfile).not.toHaveBeenCalled();
   });
 });
