@@ -1,0 +1,59 @@
+import { describe, expect, it } from "vitest";
+
+import {
+  canFinishSetup,
+  closeSetup,
+  kInitialSetup,
+  openSetup,
+  openSetupByItself,
+  type SetupState,
+} from "./setup";
+
+const state = (over: Partial<SetupState> = {}): SetupState => ({ ...kInitialSetup, ...over });
+
+describe("first-run setup rules", () => {
+  it.each([
+    ["opens, taking the queue's bans", state(), false, true, { setupOpen: true, banStep: true }],
+    ["does nothing when open", state({ setupOpen: true }), true, false, { banStep: false }],
+    ["stays shut once dismissed", state({ dismissed: true }), false, true, { setupOpen: false }],
+    [
+      "is forced open after a dismissal, clearing it",
+      state({ dismissed: true }),
+      true,
+      false,
+      { setupOpen: true, dismissed: false, banStep: false },
+    ],
+  ])("opening %s", (_name, before, force, hasBans, expected) => {
+    expect(openSetup(before, force, hasBans)).toMatchObject(expected);
+  });
+
+  it.each([
+    ["when due", state(), true],
+    ["not when done", state({ setupDone: true }), false],
+    ["not after a dismissal", state({ dismissed: true }), false],
+    ["not a second time", state({ openedByItself: true }), false],
+  ])("opens by itself %s", (_name, before, opens) => {
+    const after = openSetupByItself(before, false);
+    expect(after.setupOpen).toBe(opens);
+    if (opens) expect(after.openedByItself).toBe(true);
+    else expect(after).toBe(before);
+  });
+
+  it("closing dismisses for this run and clears the ban step", () => {
+    expect(closeSetup(state({ setupOpen: true, banStep: true }))).toMatchObject({
+      setupOpen: false,
+      dismissed: true,
+      banStep: false,
+    });
+  });
+
+  it.each([
+    [{ lcuConnected: false, primaryPick: "Ahri", primaryBan: "Zed", banStep: true }, false],
+    [{ lcuConnected: true, primaryPick: "", primaryBan: "Zed", banStep: true }, false],
+    [{ lcuConnected: true, primaryPick: "Ahri", primaryBan: "", banStep: true }, false],
+    [{ lcuConnected: true, primaryPick: "Ahri", primaryBan: "", banStep: false }, true],
+    [{ lcuConnected: true, primaryPick: "Ahri", primaryBan: "Zed", banStep: true }, true],
+  ])("Finish setup with %j enabled: %s", (inputs, enabled) => {
+    expect(canFinishSetup(inputs)).toBe(enabled);
+  });
+});
