@@ -193,6 +193,15 @@ util::Result<Settings, std::string> load_settings(
       return Failure::failure(problem(*file, name, *error));
     }
   }
+  // Paths handed to the page must be absolute (the page's file URLs refuse relative ones), and a
+  // relative folder read against whatever the working folder is would move with it; so it is
+  // taken from beside the settings file, like the certificate file.
+  if (settings.data_dir.is_relative()) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(file->parent_path() / settings.data_dir, error);
+    if (error) return Failure::failure(problem(*file, "data_dir", "cannot be made absolute"));
+    settings.data_dir = absolute.lexically_normal();
+  }
   return settings;
 }
 

@@ -69,6 +69,14 @@ TEST(Settings, EmptyDataDirMeansThePlatformFolder) {
   EXPECT_EQ(loaded.value().data_dir, default_data_dir());
 }
 
+TEST(Settings, ARelativeDataDirIsTakenFromBesideTheFile) {
+  TempDir dir;
+  const auto loaded = load_settings(dir.write("s.json", R"({"data_dir": "run/../data"})"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value().data_dir, dir.path() / "data");
+  EXPECT_TRUE(loaded.value().data_dir.is_absolute());
+}
+
 TEST(Settings, BadFilesNameTheFileAndTheKey) {
   struct Case {
     const char* content;
