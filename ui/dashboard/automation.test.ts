@@ -1,0 +1,226 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+
+import type { TestTransport } from "../bridge/test-transport";
+import { defaultProfile, draftStore, type DraftProfile } from "../state/draft";
+import { lcuStore } from "../state/lcu";
+import {
+  automationStore,
+  kStatusLogCap,
+  receiveStatus,
+  setAutomationOptions,
+  startLiveChoiceUpdates,
+  toggleAutomation,
+} from "./automation";
+import { callsOf, freshDashboard, type DashboardPage } from "./test-support";
+
+let page: DashboardPage;
+let native: TestTransport;
+
+beforeEach(() => {
+  page = freshDashboard();
+  native = page.native;
+});
+
+function plan(gameModeIdx: number, choices: Partial<DraftProfile>) {
+  draftStore.setState({
+    gameModeIdx,
+    profiles: [{ ...defaultProfile(), ...choices }],
+    activeProfileId: "default",
+  });
+}
+
+const status = () => automationStore.getState().status;
+
+describe("start refusals", () => {
+  it.each([
+    [
+      "no primary pick",
+      0,
+      { ban_champ: "Zed" },
+      { solo: true, flex: true },
+      "Pick a primary champion before starting.",
+    ],
+    [
+      "a ranked queue without a primary ban",
+      0,
+      { pick_champ: "Ahri", ban_backup: "Zed" },
+      { solo: true, flex: true },
+      "Choose a primary ban before starting this mode.",
+    ],
+    [
+      "Ranked Flex reported down",
+      1,
+      { pick_champ: "Ahri", ban_champ: "Zed" },
+      { solo: true, flex: false },
+      "Ranked Flex is down in League right now. Pick another mode or try again later.",
+    ],
+  ])("%s is refused without calling the engine", async (_, idx, choices, ranked, message) => {
+    plan(idx, choices);
+    lcuStore.getState().setRankedStatus({ ...ranked, checked: true });
+    await toggleAutomation();
+    expect(status()).toEqual({ running: false, message, phase: "error" });
+    expect(automationStore.getState().running).toBe(false);
+    expect(native.names()).toEqual([]);
+  });
+});
+
+describe("start and stop", () => {
+  it("a ranked start sends the plan and options, reports the start and remembers the match", async () => {
+    plan(0, { pick_champ: "Ahri", pick_backup: "Lux", ban_champ: "Zed", ban_third: "Yone" });
+    setAutomationOptions({
+      autoAccept: true,
+      acceptMode: "slow",
+      playAgain: true,
+      autoLockDelay: 4,
+    });
+    const started = toggleAutomation();
+    expect(status()).toEqual({ running: true, message: "Starting...", phase: "connecting" });
+    await started;
+
+    expect(callsOf(native, "start_automation")).toEqual([
+      {
+        queueId: 420,
+        pickChamp: "Ahri",
+        pickChampBackup: "Lux",
+        pickChampThird: "",
+        banChamp: "Zed",
+        banChampBackup: "",
+        banChampThird: "Yone",
+        autoAccept: true,
+        acceptMode: "slow",
+        playAgain: true,
+        autoLockDelay: 4,
+      },
+    ]);
+    expect(page.smartBan).toEqual([
+      {
+        eventType: "automation_started",
+        fields: { pickChampion: "Ahri", banChampion: "Zed", source: "draft_plan" },
+      },
+    ]);
+    expect(automationStore.getState()).toMatchObject({
+      running: true,
+      pendingMatch: { queueId: 420, pick: "Ahri", ban: "Zed" },
+    });
+  });
+
+  it("a Co-op queue starts without bans and locks at once whatever the delay", async () => {
+    plan(4, { pick_champ: "Annie", ban_champ: "Zed", ban_backup: "Yasuo" });
+    setAutomationOptions({ autoLockDelay: 7 });
+    await toggleAutomation();
+    expect(callsOf(native, "start_automation")[0]).toMatchObject({
+      queueId: 33,
+      banChamp: "",
+      banChampBackup: "",
+      banChampThird: "",
+      autoLockDelay: 0,
+    });
+    expect(page.smartBan[0]?.fields.banChampion).toBe("");
+    expect(automationStore.getState().pendingMatch).toBeNull();
+  });
+
+  it("a failed start shows the error and clears the running flag", async () => {
+    native.handle("command", "start_automation", () => {
+      throw new Error("bridge closed");
+    });
+    plan(4, { pick_champ: "Annie" });
+    await toggleAutomation();
+    expect(status()).toEqual({ running: false, message: "Error: bridge closed", phase: "error" });
+    expect(automationStore.getState().running).toBe(false);
+    expect(page.smartBan).toEqual([]);
+  });
+
+  it("stop clears the run; a failed stop leaves the page as it was", async () => {
+    plan(0, { pick_champ: "Ahri", ban_champ: "Zed" });
+    await toggleAutomation();
+    native.handle("command", "stop_automation", () => {
+      throw new Error("no answer");
+    });
+    await toggleAutomation();
+    expect(automationStore.getState().running).toBe(true);
+    expect(status().message).toBe("Starting...");
+
+    native.handle("command", "stop_automation", () => null);
+    await toggleAutomation();
+    expect(status()).toEqual({ running: false, message: "Stopped.", phase: "idle" });
+    expect(automationStore.getState()).toMatchObject({ running: false, pendingMatch: null });
+  });
+
+  it("empties the log at start only when the Debug Log asks for it", async () => {
+    plan(4, { pick_champ: "Annie" });
+    receiveStatus({ running: false, message: "old", phase: "idle" });
+    await toggleAutomation();
+    expect(automationStore.getState().log).toHaveLength(1);
+
+    await toggleAutomation(); // stop
+    automationStore.setState({ clearLogOnStart: true });
+    await toggleAutomation();
+    expect(automationStore.getState().log).toEqual([]);
+  });
+});
+
+describe("status events", () => {
+  it("become the status, drive the running flag and keep the newest 500 log entries", () => {
+    for (let i = 0; i < kStatusLogCap + 3; i++) {
+      receiveStatus({ running: true, message: `step ${i}`, phase: "queue" });
+    }
+    receiveStatus({ running: false, message: "Stopped.", phase: "idle" });
+    const { log, running } = automationStore.getState();
+    expect(running).toBe(false);
+    expect(log).toHaveLength(500);
+    expect(log[0]?.msg).toBe("step 4");
+    expect(log.at(-1)).toMatchObject({ time: "09:05:07", msg: "Stopped.", phase: "idle" });
+    expect(status()).toEqual({ running: false, message: "Stopped.", phase: "idle" });
+  });
+
+  it("hand the previous phase to the sound trigger, and nothing when sounds are off", () => {
+    receiveStatus({ running: true, message: "Ready check!", phase: "readycheck" });
+    receiveStatus({ running: true, message: "Accepted", phase: "readycheck" });
+    setAutomationOptions({ soundEffects: false });
+    receiveStatus({ running: true, message: "Ban lock result: true", phase: "champselect" });
+    expect(page.sounds).toEqual([
+      { previousPhase: "idle", message: "Ready check!", phase: "readycheck" },
+      { previousPhase: "readycheck", message: "Accepted", phase: "readycheck" },
+    ]);
+  });
+
+  it("ignore a payload without the status members", () => {
+    receiveStatus({ message: 3 });
+    receiveStatus(null);
+    expect(automationStore.getState().log).toEqual([]);
+  });
+});
+
+describe("live choice updates", () => {
+  let stop: () => void;
+  beforeEach(() => {
+    stop = startLiveChoiceUpdates();
+  });
+  afterEach(() => stop());
+
+  it("send all six choices on each change while running, and nothing while idle", async () => {
+    plan(4, { pick_champ: "Annie", pick_backup: "Lux", ban_champ: "Zed" });
+    draftStore.getState().setChoice("pick_third", "Ahri"); // idle: not sent
+    await toggleAutomation();
+    draftStore.getState().setChoice("pick_backup", "");
+    await Promise.resolve();
+
+    expect(callsOf(native, "update_automation_champions")).toEqual([
+      {
+        pickChamp: "Annie",
+        pickChampBackup: "",
+        pickChampThird: "Ahri",
+        banChamp: "Zed",
+        banChampBackup: "",
+        banChampThird: "",
+      },
+    ]);
+  });
+
+  it("do not send a queue change that leaves the choices as they are", async () => {
+    plan(4, { pick_champ: "Annie" });
+    await toggleAutomation();
+    draftStore.getState().setGameModeIdx(5);
+    expect(callsOf(native, "update_automation_champions")).toEqual([]);
+  });
+});

@@ -1,0 +1,86 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { activeProfile, defaultProfile, draftStore } from "../state/draft";
+import { storage } from "../storage/local";
+import {
+  detectRole,
+  kRoleDetectionPeriodMs,
+  roleAutoPickStore,
+  setRoleAutoPick,
+  setRolePlan,
+  startRoleDetection,
+} from "./role-auto-pick";
+import { freshDashboard } from "./test-support";
+
+const session = (position: string, localCell = 2) =>
+  JSON.stringify({
+    localPlayerCellId: localCell,
+    myTeam: [
+      { cellId: 1, assignedPosition: "TOP" },
+      { cellId: 2, assignedPosition: position },
+    ],
+  });
+
+describe("role detection from a session", () => {
+  it.each([
+    [session("JUNGLE"), "jungle"],
+    [session("utility"), "utility"],
+    [session(""), null],
+    [session("MIDDLE", 7), null],
+    [JSON.stringify({ myTeam: [], localPlayerCellId: 0 }), null],
+    ["not json", null],
+    ['"no session"', null],
+  ])("%s -> %s", (json, role) => {
+    expect(detectRole(json)).toBe(role);
+  });
+});
+
+describe("role auto-pick", () => {
+  let read: ReturnType<typeof vi.fn<() => Promise<string>>>;
+  let stop: () => void;
+
+  beforeEach(() => {
+    freshDashboard();
+    vi.useFakeTimers();
+    read = vi.fn(() => Promise.resolve(session("BOTTOM")));
+    stop = startRoleDetection(undefined, read);
+  });
+  afterEach(() => {
+    stop();
+    vi.useRealTimers();
+  });
+
+  const tick = () => vi.advanceTimersByTimeAsync(kRoleDetectionPeriodMs);
+
+  it("polls every 2 s only while enabled, and stores the switch", async () => {
+    await tick();
+    expect(read).not.toHaveBeenCalled();
+    setRoleAutoPick(true);
+    expect(storage.roleAutoPick.get()).toBe(true);
+    await tick();
+    await tick();
+    expect(read).toHaveBeenCalledTimes(2);
+    expect(roleAutoPickStore.getState().detectedRole).toBe("bottom");
+    setRoleAutoPick(false);
+    await tick();
+    expect(read).toHaveBeenCalledTimes(2);
+  });
+
+  it("fills an empty primary pick and ban from the role's plan, never replacing a choice", async () => {
+    setRolePlan("bottom", { pick: "Jinx" });
+    setRolePlan("bottom", { ban: "Draven" });
+    expect(storage.roleProfiles.get()).toEqual({ bottom: { pick: "Jinx", ban: "Draven" } });
+    draftStore.setState({ profiles: [{ ...defaultProfile(), pick_champ: "Ashe" }] });
+    setRoleAutoPick(true);
+    await tick();
+    const active = activeProfile(draftStore.getState());
+    expect([active.pick_champ, active.ban_champ]).toEqual(["Ashe", "Draven"]);
+  });
+
+  it("ignores a failing session read", async () => {
+    read.mockRejectedValue(new Error("No active champ select session"));
+    setRoleAutoPick(true);
+    await tick();
+    expect(roleAutoPickStore.getState().detectedRole).toBeNull();
+  });
+});

@@ -1,0 +1,64 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { defaultProfile, draftStore } from "../state/draft";
+import { automationStore } from "./automation";
+import { kSimulationStepMs, runSimulation, simulationStates } from "./simulation";
+import { freshDashboard } from "./test-support";
+
+beforeEach(() => {
+  freshDashboard();
+  vi.useFakeTimers();
+});
+afterEach(() => vi.useRealTimers());
+
+describe("champ-select simulation", () => {
+  it("walks six states on the status line, calls nothing and logs nothing", () => {
+    const { native } = freshDashboard();
+    draftStore.setState({
+      profiles: [{ ...defaultProfile(), pick_champ: "Ahri", pick_backup: "Lux", ban_champ: "Zed" }],
+    });
+    expect(runSimulation()).toBe(true);
+    const seen = [automationStore.getState().status];
+    for (let i = 1; i < 6; i++) {
+      vi.advanceTimersByTime(kSimulationStepMs);
+      seen.push(automationStore.getState().status);
+    }
+    expect(seen.map((s) => [s.phase, s.message])).toEqual([
+      ["connecting", "Simulation: validating League connection..."],
+      ["champselect", "Simulation: hovering ban Zed."],
+      ["champselect", "Simulation: waiting for BAN_PICK phase."],
+      ["champselect", "Simulation: locking Zed."],
+      ["champselect", "Simulation: hovering Ahri."],
+      ["champselect", "Simulation complete: Ahri → Lux."],
+    ]);
+    expect(seen.every((s) => !s.running)).toBe(true);
+    expect(automationStore.getState().simulating).toBe(true);
+    vi.advanceTimersByTime(kSimulationStepMs);
+    expect(automationStore.getState().simulating).toBe(false);
+    expect(automationStore.getState().status.message).toBe("Simulation complete: Ahri → Lux.");
+    expect(automationStore.getState().log).toEqual([]);
+    expect(native.requests).toEqual([]);
+  });
+
+  it("words an empty plan", () => {
+    expect(
+      simulationStates(defaultProfile())
+        .map((s) => s.message)
+        .slice(1),
+    ).toEqual([
+      "Simulation: hovering ban (not configured).",
+      "Simulation: waiting for BAN_PICK phase.",
+      "Simulation: locking your ban.",
+      "Simulation: hovering your primary pick.",
+      "Simulation complete: configure a pick chain.",
+    ]);
+  });
+
+  it("is ignored while the automation runs or another simulation runs", () => {
+    automationStore.setState({ running: true });
+    expect(runSimulation()).toBe(false);
+    automationStore.setState({ running: false });
+    expect(runSimulation()).toBe(true);
+    expect(runSimulation()).toBe(false);
+  });
+});
