@@ -3,7 +3,6 @@ import type { ReactNode } from "react";
 import { useApp, type WorkspaceTab } from "../state/app";
 import { useLcu } from "../state/lcu";
 import { useSession } from "../state/session";
-import { useSetup } from "../state/setup";
 import { PatchNotesButton } from "./PatchNotesButton";
 import { openSetupForced } from "./setup-actions";
 import "./Workspace.css";
@@ -12,7 +11,7 @@ import "./Workspace.css";
 // the frame never shows a control that leads nowhere; the other places stay empty.
 export interface WorkspaceViews {
   draft?: ReactNode;
-  automation?: ReactNode;
+  automation?: ReactNode; // places ContinueSetupButton where it belongs among its cards
   tools?: ReactNode; // the cards of the two-column tools grid, in order
   settings?: ReactNode; // the embedded settings panel; its close returns to the draft tab
   dodgeTimerBar?: ReactNode; // above every tab's content
@@ -86,25 +85,10 @@ function ConnectionBox() {
   );
 }
 
-function ContinueSetup() {
-  const setupDone = useSetup((s) => s.setupDone);
-  if (setupDone) return null;
-  return (
-    <button type="button" className="btn btn-primary setup-continue" onClick={openSetupForced}>
-      Continue first-run setup
-    </button>
-  );
-}
-
 function TabContent({ tab, views }: { tab: WorkspaceTab; views: WorkspaceViews }) {
   switch (tab) {
     case "automation":
-      return (
-        <div className="tab-stack">
-          <ContinueSetup />
-          {views.automation}
-        </div>
-      );
+      return <div className="tab-stack">{views.automation}</div>;
     case "tools":
       return <div className="tools-grid">{views.tools}</div>;
     case "settings":

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 
 import type { ChoiceSlot } from "../state/draft";
+import { ContinueSetupButton } from "./ContinueSetupButton";
 import { DraftSummary, ProfileSummary, StatusLine } from "./FrameSummaries";
 import { StatusPanel } from "./StatusPanel";
 import type { WorkspaceViews } from "./Workspace";
@@ -20,7 +21,12 @@ export interface AppViews {
 export const appViews: AppViews = {
   workspace: {
     draft: <DraftSummary />,
-    automation: <StatusPanel />,
+    automation: (
+      <>
+        <ContinueSetupButton />
+        <StatusPanel />
+      </>
+    ),
     tools: <ProfileSummary />,
     startSection: <StatusLine />,
   },

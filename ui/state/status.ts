@@ -13,7 +13,8 @@ export interface StatusEntry extends AutoStatus {
   at: number; // epoch ms of arrival
 }
 
-export const kStatusLogLimit = 60;
+// The oldest entries are dropped beyond this many.
+export const kStatusLogLimit = 500;
 
 export interface StatusStore {
   entries: StatusEntry[];
