@@ -1,8 +1,12 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "champions/art_download.hpp"
@@ -29,6 +33,26 @@ std::optional<std::filesystem::path> settings_file(const shell::CommandLine& com
     return std::filesystem::path(env);
   }
   return std::nullopt;
+}
+
+// How long the commands still under way and the icon downloads get to end once the page is gone.
+constexpr std::chrono::seconds kEndLimit{2};
+
+// Runs `end` on a thread of its own; whether it finished within `limit`. When it did not, the
+// caller must end the process without unwinding, since `end` may still be using its frame.
+bool ended_within(std::chrono::milliseconds limit, const std::function<void()>& end) {
+  auto finished = std::make_shared<std::promise<void>>();
+  auto done = finished->get_future();
+  std::thread ender([&end, finished] {
+    end();
+    finished->set_value();
+  });
+  if (done.wait_for(limit) != std::future_status::ready) {
+    ender.detach();
+    return false;
+  }
+  ender.join();
+  return true;
 }
 
 }  // namespace
@@ -60,20 +84,28 @@ int main(int argc, char** argv) {
       platform::system_command_line_source(), settings.value().lcu_root_certificate);
   shell::AttachedWindow window;
   shell::AssetUrls asset_urls;
-  int code = 0;
-  {
-    // Outlives the dispatcher, whose last commands may still start a download; its own end asks
-    // every download to stop and joins it.
-    champions::ArtDownloads art_downloads(
-        champions::ArtDownloadOptions{settings.value().ddragon_base_url}, events);
-    shell::Dispatcher dispatcher(
-        shell::program_commands(
-            {app, connector, events, window, art_downloads, settings.value().data_dir}),
-        shell::shell_operations(window, asset_urls), events);
-    code = command_line.value().serve
-               ? shell::run_serve(dispatcher, window, asset_urls, settings.value(),
-                                  command_line.value())
-               : shell::run_desktop(dispatcher, window, asset_urls, settings.value());
+  // Built on the heap so that their end can be bounded (below). The downloads outlive the
+  // dispatcher, whose last commands may still start one; their own end asks every download to
+  // stop and joins it.
+  auto art_downloads = std::make_unique<champions::ArtDownloads>(
+      champions::ArtDownloadOptions{settings.value().ddragon_base_url}, events);
+  auto dispatcher = std::make_unique<shell::Dispatcher>(
+      shell::program_commands(
+          {app, connector, events, window, *art_downloads, settings.value().data_dir}),
+      shell::shell_operations(window, asset_urls), events);
+  const int code = command_line.value().serve
+                       ? shell::run_serve(*dispatcher, window, asset_urls, settings.value(),
+                                          command_line.value())
+                       : shell::run_desktop(*dispatcher, window, asset_urls, settings.value());
+
+  // A command or an icon request stalled on the network would keep the closed program alive
+  // until its time limit (20 s for an icon). What has not ended in time ends with the process.
+  if (!ended_within(kEndLimit, [&] {
+        dispatcher.reset();
+        art_downloads.reset();
+      })) {
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
 
   // A run or accept loop still going ends with the process, as when the window closes: the League

@@ -22,6 +22,7 @@
 
 #include "desktop/virtual_desktop.hpp"
 #include "shell/desktop/desktop_shell.hpp"
+#include "shell/desktop/page_scripts.hpp"
 #include "util/json_read.hpp"
 
 namespace brisvane::shell::desktop {
@@ -402,6 +403,35 @@ TEST_F(DesktopWindow, NavigationAwayAndNewWindowLinksStayOutOfTheWindow) {
     bridge.order("ping");
     EXPECT_TRUE(bridge.take_report("pong"));
     EXPECT_FALSE(bridge.take_report("loaded", 0ms));
+  });
+}
+
+TEST_F(DesktopWindow, CachedIconsLoadFromTheArtSchemeAndNothingElseDoes) {
+  namespace fs = std::filesystem;
+  // A folder with a space and URL punctuation, so the address must carry it encoded.
+  const fs::path folder = data_dir_ / "champion-cache" / "16 11#1";
+  fs::create_directories(folder);
+  fs::copy_file(BRISVANE_TEST_ICON, folder / "Ahri.png");
+  fs::copy_file(BRISVANE_TEST_ICON, data_dir_ / "outside.png");
+  fs::create_symlink(data_dir_ / "outside.png", folder / "Leak.png");
+
+  const std::pair<fs::path, bool> cases[] = {
+      {folder / "Ahri.png", true},     {data_dir_ / "outside.png", false},
+      {folder / "Leak.png", false},    {folder / ".." / ".." / "outside.png", false},
+      {folder / "Missing.png", false},
+  };
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    for (const auto& [path, loads] : cases) {
+      const std::string url = art_file_url(path.string());
+      bridge.order("image", {{"url", url}});
+      const auto image = bridge.take_report("image");
+      ASSERT_TRUE(image) << url;
+      EXPECT_EQ((*image)["url"], url);
+      EXPECT_EQ((*image)["loaded"], loads) << path;
+      if (loads) EXPECT_EQ((*image)["width"], 16) << path;
+    }
   });
 }
 
