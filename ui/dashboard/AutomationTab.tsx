@@ -1,11 +1,11 @@
 import { useState } from "react";
 
-import { openSetupForced } from "../shell/setup-actions";
+import { ContinueSetupButton } from "../shell/ContinueSetupButton";
 import { Overlay } from "../shell/Overlay";
 import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { useSession } from "../state/session";
-import { useSetup } from "../state/setup";
+import { useStatus } from "../state/status";
 import { acknowledgeAutoAccept, turnAutoAcceptOff } from "./auto-accept";
 import { setAutomationOptions, useAutomation } from "./automation";
 import "./dashboard.css";
@@ -62,7 +62,7 @@ function ReadinessPanel() {
 }
 
 function TimelineCard() {
-  const log = useAutomation((s) => s.log);
+  const log = useStatus((s) => s.entries);
   const phase = useAutomation((s) => s.status.phase);
   const running = useAutomation((s) => s.running);
   const connected = useLcu((s) => s.lcuConnected);
@@ -193,16 +193,6 @@ function AutomationOptionsCard() {
   );
 }
 
-function ContinueSetup() {
-  const setupDone = useSetup((s) => s.setupDone);
-  if (setupDone) return null;
-  return (
-    <button type="button" className="db-button db-button-primary" onClick={openSetupForced}>
-      Continue first-run setup
-    </button>
-  );
-}
-
 export function AutomationTab() {
   return (
     <div className="db-stack">
@@ -210,7 +200,7 @@ export function AutomationTab() {
       <h3 className="db-section-title">Automation</h3>
       <ReadinessPanel />
       <TimelineCard />
-      <ContinueSetup />
+      <ContinueSetupButton />
       <DiagnosticCard />
       <AutomationOptionsCard />
     </div>

@@ -64,10 +64,6 @@ describe("start section", () => {
 
     act(() => native.emit("auto-status", { running: false, message: "Stopped.", phase: "idle" }));
     expect(button("▶ Start")).toBeTruthy();
-    expect(automationStore.getState().log.map((e) => e.msg)).toEqual([
-      "Ready check found!",
-      "Stopped.",
-    ]);
   });
 });
 

@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { TestTransport } from "../bridge/test-transport";
 import { defaultProfile, draftStore, type DraftProfile } from "../state/draft";
 import { lcuStore } from "../state/lcu";
+import { statusStore } from "../state/status";
 import {
   automationStore,
-  kStatusLogCap,
   receiveStatus,
   setAutomationOptions,
   startLiveChoiceUpdates,
@@ -148,28 +148,23 @@ describe("start and stop", () => {
 
   it("empties the log at start only when the Debug Log asks for it", async () => {
     plan(4, { pick_champ: "Annie" });
-    receiveStatus({ running: false, message: "old", phase: "idle" });
+    statusStore.getState().receive({ running: false, message: "old", phase: "idle" }, 0);
     await toggleAutomation();
-    expect(automationStore.getState().log).toHaveLength(1);
+    expect(statusStore.getState().entries).toHaveLength(1);
 
     await toggleAutomation(); // stop
     automationStore.setState({ clearLogOnStart: true });
     await toggleAutomation();
-    expect(automationStore.getState().log).toEqual([]);
+    expect(statusStore.getState().entries).toEqual([]);
   });
 });
 
 describe("status events", () => {
-  it("become the status, drive the running flag and keep the newest 500 log entries", () => {
-    for (let i = 0; i < kStatusLogCap + 3; i++) {
-      receiveStatus({ running: true, message: `step ${i}`, phase: "queue" });
-    }
+  it("become the status and drive the running flag", () => {
+    receiveStatus({ running: true, message: "In queue", phase: "queue" });
+    expect(automationStore.getState().running).toBe(true);
     receiveStatus({ running: false, message: "Stopped.", phase: "idle" });
-    const { log, running } = automationStore.getState();
-    expect(running).toBe(false);
-    expect(log).toHaveLength(500);
-    expect(log[0]?.msg).toBe("step 4");
-    expect(log.at(-1)).toMatchObject({ time: "09:05:07", msg: "Stopped.", phase: "idle" });
+    expect(automationStore.getState().running).toBe(false);
     expect(status()).toEqual({ running: false, message: "Stopped.", phase: "idle" });
   });
 
@@ -187,7 +182,7 @@ describe("status events", () => {
   it("ignore a payload without the status members", () => {
     receiveStatus({ message: 3 });
     receiveStatus(null);
-    expect(automationStore.getState().log).toEqual([]);
+    expect(status().message).toBe("Ready. Configure and press Start.");
   });
 });
 

@@ -2,11 +2,10 @@ import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
 import { commands, type ChampionNames, type StartAutomationArgs } from "../bridge";
-import { formatClock } from "../lib/time";
 import { playStatusSounds } from "../sounds";
 import { activeProfile, draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
-import { parseAutoStatus, type AutoStatus } from "../state/status";
+import { parseAutoStatus, statusStore, type AutoStatus } from "../state/status";
 import { smartBanEvents } from "./smart-ban-events";
 import {
   championNames,
@@ -18,24 +17,17 @@ import {
   type AutomationOptions,
 } from "./start-rules";
 
-// The automation as the page sees it: the status line, the running flag, the status log, the
-// options sent at the next start, and start/stop. The engine is the authority on whether a run
-// is under way; every `auto-status` event overrides what the page thought.
-
-export const kStatusLogCap = 500;
+// The automation as the page sees it: the status line, the running flag, the options sent at
+// the next start, and start/stop. The engine is the authority on whether a run is under way;
+// every `auto-status` event overrides what the page thought. The events' log is the page's
+// status log (state/status.ts), which boot fills; the status line here also shows refusals and
+// the simulation, which are not logged.
 
 export const kInitialStatus: AutoStatus = {
   running: false,
   message: "Ready. Configure and press Start.",
   phase: "idle",
 };
-
-export interface LogEntry {
-  seq: number; // stable list key
-  time: string; // local "HH:MM:SS"
-  msg: string;
-  phase: string;
-}
 
 // A start with a ban remembers what was played, so the post-game result can be matched to it.
 export interface PendingMatch {
@@ -48,7 +40,6 @@ export interface PendingMatch {
 export interface AutomationState {
   status: AutoStatus;
   running: boolean;
-  log: LogEntry[];
   options: AutomationOptions;
   clearLogOnStart: boolean; // ticked in the Debug Log
   pendingMatch: PendingMatch | null;
@@ -58,7 +49,6 @@ export interface AutomationState {
 export const automationStore = createStore<AutomationState>()(() => ({
   status: kInitialStatus,
   running: false,
-  log: [],
   options: kDefaultOptions,
   clearLogOnStart: false,
   pendingMatch: null,
@@ -92,31 +82,14 @@ export function configureAutomation(next: Partial<AutomationDeps>): void {
   deps = { ...deps, ...next };
 }
 
-export function appendLog(log: readonly LogEntry[], entry: LogEntry): LogEntry[] {
-  const next = log.length >= kStatusLogCap ? log.slice(log.length - kStatusLogCap + 1) : [...log];
-  next.push(entry);
-  return next;
-}
-
-let nextSeq = 1;
-
-// One `auto-status` event: it becomes the status, sets the running flag and joins the log; the
-// tones are decided from the phase shown before it.
+// One `auto-status` event: it becomes the status and sets the running flag; the tones are
+// decided from the phase shown before it.
 export function receiveStatus(payload: unknown): void {
   const status = parseAutoStatus(payload);
   if (!status) return;
   const before = automationStore.getState();
   const previousPhase = before.status.phase;
-  automationStore.setState({
-    status,
-    running: status.running,
-    log: appendLog(before.log, {
-      seq: nextSeq++,
-      time: formatClock(deps.wallClock()),
-      msg: status.message,
-      phase: status.phase,
-    }),
-  });
+  automationStore.setState({ status, running: status.running });
   if (before.options.soundEffects) {
     try {
       deps.playStatusSounds(previousPhase, status);
@@ -159,7 +132,7 @@ export async function toggleAutomation(): Promise<void> {
     return;
   }
 
-  if (state.clearLogOnStart) automationStore.setState({ log: [] });
+  if (state.clearLogOnStart) statusStore.getState().clear();
   setStatus({ running: true, message: "Starting...", phase: "connecting" }, { running: true });
   try {
     await deps.startAutomation(startArguments(queue, choices, state.options));

@@ -189,7 +189,7 @@ describe("timeline", () => {
       "error",
       "champselect",
     ];
-    const log = phases.map((phase, seq) => ({ seq, phase, msg: `m${seq}` }));
+    const log = phases.map((phase, seq) => ({ seq, phase, message: `m${seq}` }));
     const items = timelineItems({
       log,
       currentPhase: "champselect",

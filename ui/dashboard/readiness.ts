@@ -110,7 +110,7 @@ const kTimelinePhases = new Set([
 ]);
 
 export function timelineItems(input: {
-  log: readonly { msg: string; phase: string; seq: number }[];
+  log: readonly { message: string; phase: string; seq: number }[];
   currentPhase: string;
   running: boolean;
   connected: boolean;
@@ -121,7 +121,7 @@ export function timelineItems(input: {
     return recent.map((e) => ({
       key: String(e.seq),
       label: e.phase,
-      detail: e.msg,
+      detail: e.message,
       tone: e.phase === "error" ? "bad" : e.phase === input.currentPhase ? "active" : "done",
     }));
   }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { defaultProfile, draftStore } from "../state/draft";
+import { statusStore } from "../state/status";
 import { automationStore } from "./automation";
 import { kSimulationStepMs, runSimulation, simulationStates } from "./simulation";
 import { freshDashboard } from "./test-support";
@@ -36,7 +37,7 @@ describe("champ-select simulation", () => {
     vi.advanceTimersByTime(kSimulationStepMs);
     expect(automationStore.getState().simulating).toBe(false);
     expect(automationStore.getState().status.message).toBe("Simulation complete: Ahri → Lux.");
-    expect(automationStore.getState().log).toEqual([]);
+    expect(statusStore.getState().entries).toEqual([]);
     expect(native.requests).toEqual([]);
   });
 

@@ -23,7 +23,6 @@ export function freshDashboard(): DashboardPage {
     {
       status: kInitialStatus,
       running: false,
-      log: [],
       options: kDefaultOptions,
       clearLogOnStart: false,
       pendingMatch: null,

@@ -1,8 +1,14 @@
 import type { ReactNode } from "react";
 
+import {
+  AutomationTab,
+  ChampionPicker,
+  DraftPlanTab,
+  RoleAutoPickCard,
+  StartSection,
+} from "../dashboard";
 import type { ChoiceSlot } from "../state/draft";
-import { ContinueSetupButton } from "./ContinueSetupButton";
-import { DraftSummary, ProfileSummary, StatusLine } from "./FrameSummaries";
+import { ProfileSummary } from "./FrameSummaries";
 import { StatusPanel } from "./StatusPanel";
 import type { WorkspaceViews } from "./Workspace";
 
@@ -20,15 +26,16 @@ export interface AppViews {
 
 export const appViews: AppViews = {
   workspace: {
-    draft: <DraftSummary />,
-    automation: (
+    draft: <DraftPlanTab />,
+    automation: <AutomationTab />,
+    tools: (
       <>
-        <ContinueSetupButton />
-        <StatusPanel />
+        <ProfileSummary />
+        <RoleAutoPickCard />
       </>
     ),
-    tools: <ProfileSummary />,
-    startSection: <StatusLine />,
+    startSection: <StartSection />,
   },
+  picker: <ChampionPicker />,
   debugLog: <StatusPanel />,
 };
