@@ -114,14 +114,20 @@ CommandTable program_commands(const ProgramContext& context) {
          if (!session) return CommandResult::failure(session.error());
          return ResultJson(std::move(session).value());
        }});
-  table.add({"get_riot_profile", {}, Mode::asynchronous,
-             player_data(connector, &lcu::get_riot_profile)});
-  table.add({"get_ranked_queue_status", {}, Mode::asynchronous,
+  table.add(
+      {"get_riot_profile", {}, Mode::asynchronous, player_data(connector, &lcu::get_riot_profile)});
+  table.add({"get_ranked_queue_status",
+             {},
+             Mode::asynchronous,
              player_data(connector, &lcu::get_ranked_queue_status)});
-  table.add({"get_latest_completed_match_result", {}, Mode::asynchronous,
+  table.add({"get_latest_completed_match_result",
+             {},
+             Mode::asynchronous,
              player_data(connector, &lcu::get_latest_completed_match_result)});
   // Never rejects: a missing client is an answer of its own.
-  table.add({"get_dodge_penalty", {}, Mode::asynchronous,
+  table.add({"get_dodge_penalty",
+             {},
+             Mode::asynchronous,
              player_data(connector, &lcu::get_dodge_penalty)});
 
   // Champion data.
