@@ -1,48 +1,6 @@
-import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
-import { useStatus } from "../state/status";
 
-// Read-only summaries the frame shows in its places until the dashboard and profile screens
-// fill them: what the draft plan holds, who is signed in to League, and the latest status.
-
-export function StatusLine() {
-  const latest = useStatus((s) => s.entries.at(-1));
-  return (
-    <div className="workspace-status" data-phase={latest?.phase ?? "idle"} aria-live="polite">
-      {latest ? latest.message : "Ready. Configure and press Start."}
-    </div>
-  );
-}
-
-export function DraftSummary() {
-  const queue = useDraft((s) => queueAt(s.gameModeIdx));
-  const profile = useDraft(activeProfile);
-  const rows: [string, string][] = [
-    ["Primary Pick", profile.pick_champ],
-    ["Backup Pick", profile.pick_backup],
-    ["Third Pick", profile.pick_third],
-  ];
-  if (queue.hasBans) {
-    rows.push(["Primary Ban", profile.ban_champ], ["Backup Ban", profile.ban_backup]);
-    rows.push(["Third Ban", profile.ban_third]);
-  }
-  return (
-    <section className="card" aria-label="Draft overview">
-      <header className="card-header">
-        <h3>{profile.name}</h3>
-        <span className="card-tag">{queue.label}</span>
-      </header>
-      <dl className="draft-rows">
-        {rows.map(([label, champion]) => (
-          <div className="draft-row" key={label} data-empty={champion === ""}>
-            <dt>{label}</dt>
-            <dd>{champion || "Not chosen"}</dd>
-          </div>
-        ))}
-      </dl>
-    </section>
-  );
-}
+// A read-only summary of the Riot profile for the tools tab, until the profile screens fill it.
 
 export function ProfileSummary() {
   const profile = useLcu((s) => s.riotProfile);
