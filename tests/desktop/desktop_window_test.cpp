@@ -1,6 +1,7 @@
 // The real window under a virtual display with a window manager (openbox) and a tray host
 // (trayer): run through run-under-xvfb.sh. A small bridge in the test answers the test page's
-// messages and carries the page's reports back to the test thread.
+// messages (or hands them to the program's own bridge) and carries the page's reports back to the
+// test thread.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,12 @@
 #include <vector>
 
 #include "desktop/virtual_desktop.hpp"
+#include "net/loopback_server.hpp"
 #include "shell/desktop/desktop_shell.hpp"
 #include "shell/desktop/page_scripts.hpp"
+#include "shell/dispatcher.hpp"
+#include "shell/program_commands.hpp"
+#include "shell/shell_operations.hpp"
 #include "util/json_read.hpp"
 
 namespace brisvane::shell::desktop {
@@ -93,8 +98,10 @@ std::optional<Geometry> window_geometry() {
 }
 
 // Answers "ping" (from a worker thread, as real commands do), records "report" and opener calls.
+// Given a program bridge, it hands every other message to it and passes its events on as well.
 class TestBridge final : public Bridge, private util::EventSink {
  public:
+  explicit TestBridge(Bridge* program = nullptr) : program_(program) {}
   ~TestBridge() override {
     for (auto& worker : workers_) worker.join();
   }
@@ -116,6 +123,7 @@ class TestBridge final : public Bridge, private util::EventSink {
       workers_.emplace_back([reply, answer, args] { reply(answer("pong " + args.dump())); });
       return;
     }
+    if (program_ != nullptr && name != "report") return program_->handle(message, reply);
     {
       std::lock_guard guard(lock_);
       if (name == "report") reports_.push_back(args);
@@ -127,11 +135,16 @@ class TestBridge final : public Bridge, private util::EventSink {
 
   std::uint64_t add_listener(Listener listener) override {
     std::lock_guard guard(lock_);
+    if (program_ != nullptr) program_listeners_[last_id_ + 1] = program_->add_listener(listener);
     listeners_[++last_id_] = std::move(listener);
     return last_id_;
   }
   void remove_listener(std::uint64_t id) override {
     std::lock_guard guard(lock_);
+    if (const auto found = program_listeners_.find(id); found != program_listeners_.end()) {
+      program_->remove_listener(found->second);
+      program_listeners_.erase(found);
+    }
     listeners_.erase(id);
   }
   util::EventSink& events() override { return *this; }
@@ -170,6 +183,8 @@ class TestBridge final : public Bridge, private util::EventSink {
     for (auto& [id, listener] : listeners_) listener(message);
   }
 
+  Bridge* program_;
+  std::map<std::uint64_t, std::uint64_t> program_listeners_;  // our id -> the program's
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Json> reports_;
@@ -433,6 +448,48 @@ TEST_F(DesktopWindow, CachedIconsLoadFromTheArtSchemeAndNothingElseDoes) {
       if (loads) EXPECT_EQ((*image)["width"], 16) << path;
     }
   });
+}
+
+TEST_F(DesktopWindow, AnIconDownloadedForThePageLoadsInTheWindow) {
+  // A Data Dragon stand-in that answers every icon with a real 16-pixel image.
+  brisvane::testing::LoopbackServer ddragon;
+  const std::string icon = read_file(BRISVANE_TEST_ICON);
+  ddragon.server().Get(".*", [&icon](const httplib::Request&, httplib::Response& res) {
+    res.set_content(icon, "image/png");
+  });
+  ddragon.start();
+
+  // The program's own bridge, as the window runs it, without a League client.
+  EventHub hub;
+  AppState app;
+  AttachedWindow window;
+  AssetUrls asset_urls;
+  asset_urls.attach(&art_file_url);
+  champions::ArtDownloads downloads(champions::ArtDownloadOptions{ddragon.base_url()}, hub);
+  Dispatcher dispatcher(
+      program_commands({app,
+                        std::make_shared<const lcu::LcuConnector>(
+                            platform::fixed_command_line_source(std::nullopt), ""),
+                        hub, window, downloads, data_dir_}),
+      shell_operations(window, asset_urls), hub);
+  TestBridge bridge(&dispatcher);
+
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    const Json champions = Json::array({{{"name", "Ahri"}, {"key", "Ahri"}}});
+    bridge.order("art",
+                 {{"name", "Ahri"}, {"args", {{"version", "16.11.1"}, {"champions", champions}}}});
+    const auto art = bridge.take_report("art");
+    ASSERT_TRUE(art);
+    EXPECT_EQ((*art)["answer"]["value"], Json::object()) << *art;
+    EXPECT_EQ((*art)["event"]["version"], "16.11.1");
+    EXPECT_EQ((*art)["event"]["images"]["Ahri"],
+              (data_dir_ / "champion-cache" / "16111" / "Ahri.png").string());
+    EXPECT_TRUE((*art)["url"]["value"].get<std::string>().starts_with(kArtOrigin)) << *art;
+    EXPECT_EQ((*art)["loaded"], true) << *art;
+    EXPECT_EQ((*art)["width"], 16);
+  });
+  asset_urls.attach(nullptr);
 }
 
 // Waits for the window manager and the tray host that run-under-xvfb.sh started.
