@@ -3,7 +3,7 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vites
 import { useTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { createMemoryBackend, useStorageBackend } from "../storage/local";
+import { createMemoryBackend, storage, useStorageBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
@@ -75,6 +75,20 @@ describe("boot", () => {
     await vi.advanceTimersByTimeAsync(350);
     expect(checks()).toBe(1);
     expect(setupStore.getState().setupOpen).toBe(false);
+  });
+
+  it("withdraws the setup it opened once the client names an account that finished it", async () => {
+    native
+      .handle("shell", "app.version", () => "1.0.68")
+      .handle("command", "get_riot_profile", () => ({ puuid: "p-done", game_name: "Quill" }));
+    storage.setupComplete.set("p-done");
+    teardown = boot();
+    await vi.advanceTimersByTimeAsync(120);
+    expect(setupStore.getState().setupOpen).toBe(true);
+    await vi.advanceTimersByTimeAsync(350);
+    expect(lcuStore.getState().riotProfile?.puuid).toBe("p-done");
+    expect(setupStore.getState()).toMatchObject({ setupOpen: false, setupDone: true });
+    expect(appStore.getState().riotName).toBe("Quill");
   });
 
   it("is ready without a version when the lookup fails", async () => {

@@ -59,7 +59,7 @@ export function boot(options: BootOptions = {}): () => void {
       isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
       restoreDraft: (values) => draftStore.getState().restore(values),
       currentDraft: () => draftStore.getState(),
-      setSetupDone: (done) => setupStore.getState().setDone(done),
+      setSetupDone: (done) => setupStore.getState().accountSetupDone(done),
       openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
     },
     timers,

@@ -16,7 +16,7 @@ function tracker() {
       isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
       restoreDraft: (values) => draftStore.getState().restore(values),
       currentDraft: () => draftStore.getState(),
-      setSetupDone: (done) => setupStore.getState().setDone(done),
+      setSetupDone: (done) => setupStore.getState().accountSetupDone(done),
       openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
     },
     browserTimers,

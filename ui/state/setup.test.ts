@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import {
+  applyAccountSetupDone,
   canFinishSetup,
   closeSetup,
   kInitialSetup,
@@ -55,5 +56,16 @@ describe("first-run setup rules", () => {
     [{ lcuConnected: true, primaryPick: "Ahri", primaryBan: "Zed", banStep: true }, true],
   ])("Finish setup with %j enabled: %s", (inputs, enabled) => {
     expect(canFinishSetup(inputs)).toBe(enabled);
+  });
+});
+
+describe("setup and the detected Riot account", () => {
+  it.each([
+    ["withdraws a setup that opened by itself when the account finished it", "itself", true, false],
+    ["keeps a setup the user opened", "user", true, true],
+    ["keeps a setup the account still has to finish", "itself", false, true],
+  ] as const)("%s", (_name, openedBy, done, staysOpen) => {
+    const after = applyAccountSetupDone(state({ setupOpen: true, openedBy }), done);
+    expect(after).toMatchObject({ setupDone: done, setupOpen: staysOpen });
   });
 });

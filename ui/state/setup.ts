@@ -10,6 +10,8 @@ export interface SetupState {
   setupDone: boolean;
   dismissed: boolean;
   openedByItself: boolean;
+  // Why the open setup is open: by itself (boot or a new Riot account) or at the user's asking.
+  openedBy: "itself" | "user" | null;
   banStep: boolean; // whether the setup shows the ban step
 }
 
@@ -18,6 +20,7 @@ export const kInitialSetup: SetupState = {
   setupDone: false,
   dismissed: false,
   openedByItself: false,
+  openedBy: null,
   banStep: false,
 };
 
@@ -30,6 +33,7 @@ export function openSetup(state: SetupState, force: boolean, queueHasBans: boole
     dismissed: force ? false : state.dismissed,
     banStep: queueHasBans,
     setupOpen: true,
+    openedBy: "user",
   };
 }
 
@@ -39,11 +43,22 @@ export function mayOpenByItself(state: SetupState): boolean {
 
 export function openSetupByItself(state: SetupState, queueHasBans: boolean): SetupState {
   if (!mayOpenByItself(state)) return state;
-  return { ...openSetup(state, false, queueHasBans), openedByItself: true };
+  return { ...openSetup(state, false, queueHasBans), openedByItself: true, openedBy: "itself" };
 }
 
 export function closeSetup(state: SetupState): SetupState {
-  return { ...state, dismissed: true, setupOpen: false, banStep: false };
+  return { ...state, dismissed: true, setupOpen: false, banStep: false, openedBy: null };
+}
+
+// The detected Riot account decides whether setup is done. Boot opens setup by itself 120 ms in,
+// before the client has named the account; an account that already finished setup must not be
+// left facing it on every start, so a setup that opened by itself is withdrawn then. One the user
+// opened stays.
+export function applyAccountSetupDone(state: SetupState, done: boolean): SetupState {
+  if (done && state.setupOpen && state.openedBy === "itself") {
+    return { ...state, setupDone: true, setupOpen: false, banStep: false, openedBy: null };
+  }
+  return { ...state, setupDone: done };
 }
 
 export interface FinishInputs {
@@ -64,6 +79,8 @@ export interface SetupStore extends SetupState {
   // Marks setup done for the detected Riot account, or for the guest without one.
   finish(puuid: string | null): void;
   setDone(done: boolean): void;
+  // setupDone as the detected Riot account has it (see applyAccountSetupDone).
+  accountSetupDone(done: boolean): void;
   setBanStep(banStep: boolean): void;
 }
 
@@ -78,6 +95,7 @@ export const setupStore = createStore<SetupStore>()((set) => ({
     set((s) => ({ ...closeSetup(s), setupDone: true }));
   },
   setDone: (setupDone) => set({ setupDone }),
+  accountSetupDone: (done) => set((s) => applyAccountSetupDone(s, done)),
   setBanStep: (banStep) => set({ banStep }),
 }));
 
