@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 
 import { backdropRule, overlayZIndex, type OverlayId } from "./overlay-order";
 import "./Overlay.css";
@@ -17,6 +17,22 @@ export function Overlay({
   children: ReactNode;
 }) {
   const closes = backdropRule(id) === "close";
+  const cardRef = useRef<HTMLDivElement>(null);
+  const dismissRef = useRef(onDismiss);
+  dismissRef.current = onDismiss;
+
+  // The keyboard lands in the overlay, and Escape does what a backdrop press does.
+  useEffect(() => {
+    const card = cardRef.current;
+    if (card && !card.contains(document.activeElement)) card.focus();
+    if (!closes) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") dismissRef.current?.();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, [closes]);
+
   return (
     <div
       className="overlay"
@@ -26,7 +42,14 @@ export function Overlay({
         if (closes && e.target === e.currentTarget) onDismiss?.();
       }}
     >
-      <div className="overlay-card" role="dialog" aria-modal="true" aria-label={label}>
+      <div
+        ref={cardRef}
+        className="overlay-card"
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        tabIndex={-1}
+      >
         {children}
       </div>
     </div>

@@ -28,7 +28,7 @@ const choose = (slot: "pick_champ" | "ban_champ", name: string) =>
 const connect = () => act(() => lcuStore.getState().applyCheck({ connected: true, latencyMs: 3 }));
 
 describe("first-run setup card", () => {
-  it("is drawn only once boot is ready, and not closed by a backdrop press", () => {
+  it("is drawn only once boot is ready, and closed neither by a backdrop press nor Escape", () => {
     act(() => appStore.setState({ bootReady: false }));
     act(() => openSetupForced());
     render(<SetupDialog />);
@@ -38,6 +38,7 @@ describe("first-run setup card", () => {
     const dialog = screen.getByRole("dialog", { name: "Prepare Brisvane" });
     expect(dialog.textContent).toContain("First-run setup");
     fireEvent.mouseDown(dialog.parentElement as HTMLElement);
+    fireEvent.keyDown(document, { key: "Escape" });
     expect(screen.getByRole("dialog")).toBeTruthy();
   });
 

@@ -1,5 +1,5 @@
 import { shell } from "../bridge";
-import { useApp } from "../state/app";
+import { appStore, useApp } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { closeActionFromStorage, hideWindow } from "./close-button";
 
@@ -18,6 +18,15 @@ function onClose() {
       void hideWindow();
       break;
   }
+}
+
+// The shell reports resizes, but the label must not depend on that alone: after the call the
+// state is read back from the window.
+function toggleMaximized(maximized: boolean) {
+  (maximized ? shell.window.unmaximize() : shell.window.maximize())
+    .then(() => shell.window.isMaximized())
+    .then((now) => appStore.getState().setWindowMaximized(now))
+    .catch(ignore);
 }
 
 export function WindowControls() {
@@ -40,9 +49,7 @@ export function WindowControls() {
         className="window-button"
         aria-label={maximized ? "Restore" : "Maximize"}
         title={maximized ? "Restore" : "Maximize"}
-        onClick={() =>
-          (maximized ? shell.window.unmaximize() : shell.window.maximize()).catch(ignore)
-        }
+        onClick={() => toggleMaximized(maximized)}
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
           {maximized ? (

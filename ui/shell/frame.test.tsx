@@ -39,21 +39,37 @@ describe("title bar", () => {
     expect(screen.getByTitle("Riot profile").textContent).toContain("Lv 212");
   });
 
-  it("labels the maximise button by the window state and acts on the window", async () => {
+  it("labels the maximise button by the window state, read back after each call", async () => {
+    let maximized = false;
+    native
+      .handle("shell", "window.maximize", () => void (maximized = true))
+      .handle("shell", "window.unmaximize", () => void (maximized = false))
+      .handle("shell", "window.is_maximized", () => maximized);
     render(<TitleBar />);
     fireEvent.click(button("Maximize"));
-    act(() => appStore.getState().setWindowMaximized(true));
+    await flush();
     fireEvent.click(button("Restore"));
+    await flush();
+    expect(button("Maximize").title).toBe("Maximize");
+    // A resize reported by the shell (the window manager maximised it) changes the label too.
+    act(() => appStore.getState().setWindowMaximized(true));
+    expect(button("Restore").title).toBe("Restore");
+    expect(native.names()).toEqual([
+      "window.maximize",
+      "window.is_maximized",
+      "window.unmaximize",
+      "window.is_maximized",
+    ]);
+  });
+
+  it("minimises, and moves the window by a press on the bar but not on a button", async () => {
+    render(<TitleBar />);
     fireEvent.click(button("Minimize"));
-    // A press on a button is the button's; a press on the bar itself moves the window.
     fireEvent.mouseDown(button("Minimize"), { button: 0, detail: 1 });
     fireEvent.mouseDown(screen.getByRole("img", { name: "Brisvane" }), { button: 0, detail: 1 });
     fireEvent.doubleClick(screen.getByRole("img", { name: "Brisvane" }), { button: 0 });
     await flush();
-
     expect(native.names()).toEqual([
-      "window.maximize",
-      "window.unmaximize",
       "window.minimize",
       "window.start_dragging",
       "window.toggle_maximize",
@@ -101,6 +117,7 @@ describe("close button", () => {
       "a backdrop click",
       () => fireEvent.mouseDown(document.querySelector('[data-overlay="tray-close"]')!),
     ],
+    ["Escape", () => fireEvent.keyDown(document, { key: "Escape" })],
   ])("%s dismisses the tray notice without hiding or remembering", async (_name, dismiss) => {
     render(<App runBoot={false} />);
     fireEvent.click(button("Close"));
