@@ -85,7 +85,14 @@ TEST_F(AutomationCommandsTest, ASecondStartEndsTheFirstRunBeforeItsOwnBegins) {
   ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "slow"))["ok"], true);
   ASSERT_TRUE(recorder_.wait_for_status("Match found! Accepting in 9 seconds..."));
   ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Garen", "instant"))["ok"], true);
-  // The first run cancelled the search as it stopped; the match is found again.
+  // The first run cancelled the search as it stopped. Once the second run searches again, the
+  // match is found again (sooner, the second run's own search could undo the ready check).
+  ASSERT_TRUE(recorder_.wait([](const EventRecorder& r) {
+    const auto statuses = r.statuses();
+    const long second = find(statuses, "Connecting to League client...",
+                             find(statuses, "Match found! Accepting in 9 seconds...") + 1);
+    return second != -1 && find(statuses, "Searching for match...", second) != -1;
+  }));
   sim_.phase("ReadyCheck");
   ASSERT_TRUE(recorder_.wait_for_status("Match found! Accepting..."));
 

@@ -41,16 +41,23 @@ class EventRecorder {
     for (const auto& e : events()) n += e["event"] == event ? 1 : 0;
     return n;
   }
-  // True once `done` holds for the events so far; false after `timeout`.
+  // True once `done` holds for the events so far; false after `timeout`. `done` runs without the
+  // lock (it reads the events itself), so an event that arrives meanwhile is noticed by its count
+  // rather than by a notification the wait could miss.
   bool wait(const std::function<bool(const EventRecorder&)>& done,
             std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] {
+    for (;;) {
+      const std::size_t seen = events_.size();
       lock.unlock();
       const bool met = done(*this);
       lock.lock();
-      return met;
-    });
+      if (met) return true;
+      if (!changed_.wait_until(lock, deadline, [&] { return events_.size() != seen; })) {
+        return false;
+      }
+    }
   }
   bool wait_for_status(const std::string& message, std::size_t occurrences = 1) const {
     return wait([&](const EventRecorder& r) {

@@ -149,6 +149,8 @@ LcuSimProcess::LcuSimProcess(Launch launch, std::optional<std::string> scenario_
     args.push_back(*scenario_file);
   }
   if (launch == Launch::as_client) args.push_back("--as-client");
+  // A test binary that crashes must not leave the simulator running until CTest's time-out.
+  args.push_back("--exit-with-parent");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

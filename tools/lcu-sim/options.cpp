@@ -21,6 +21,10 @@ util::Result<Options, std::string> parse_options(int argc, char** argv) {
       o.as_client = true;
       continue;
     }
+    if (arg == "--exit-with-parent") {
+      o.exit_with_parent = true;
+      continue;
+    }
     if (i + 1 >= argc) return Failure::failure("missing value after " + std::string(arg));
     const std::string_view value = argv[++i];
     if (arg == "--port") {

@@ -13,6 +13,9 @@ struct Options {
   std::string state_dir;
   std::optional<std::string> scenario_file;
   bool as_client = false;
+  // Ends (as on SIGTERM) when the process that started it dies, so a crashed test leaves no
+  // simulator behind.
+  bool exit_with_parent = false;
   bool decoy = false;  // internal: this process is the look-alike of the client UI
 };
 
@@ -22,6 +25,7 @@ inline constexpr const char* kDecoyFlag = "--lcu-sim-decoy";
 util::Result<Options, std::string> parse_options(int argc, char** argv);
 
 inline constexpr const char* kUsage =
-    "usage: lcu-sim --state-dir DIR [--port P] [--token T] [--scenario FILE] [--as-client]\n";
+    "usage: lcu-sim --state-dir DIR [--port P] [--token T] [--scenario FILE] [--as-client]\n"
+    "               [--exit-with-parent]\n";
 
 }  // namespace brisvane::lcusim
