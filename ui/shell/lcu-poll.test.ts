@@ -1,12 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import {
-  createLcuPollMemory,
-  kRankedUnknown,
-  runLcuCycle,
-  startLcuPoll,
-  type LcuPollDeps,
-} from "./lcu-poll";
+import { kRankedUnknown } from "../state/lcu";
+import { createLcuPollMemory, runLcuCycle, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
 
 // A check_lcu whose answers the test releases one by one.
 function deferredChecks() {

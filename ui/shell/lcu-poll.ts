@@ -1,5 +1,6 @@
 import type { DodgePenalty, RankedQueueStatus, RiotProfile } from "../bridge";
 import { startPeriodic, type Timers } from "../lib/periodic";
+import { kRankedUnknown, type LcuCheck } from "../state/lcu";
 
 export const kLcuPollFirstDelayMs = 350;
 export const kLcuPollPeriodMs = 3000;
@@ -8,13 +9,6 @@ export const kLcuPollPeriodMs = 3000;
 export const kProfileRefreshMs = 30_000;
 export const kChampionListRefreshMs = 120_000;
 export const kRankedRefreshMs = 60_000;
-
-export interface LcuCheck {
-  connected: boolean;
-  latencyMs: number | null; // duration of the call when connected
-}
-
-export const kRankedUnknown: RankedQueueStatus = { solo: null, flex: null, checked: false };
 
 export interface LcuPollDeps {
   checkLcu(): Promise<boolean>;

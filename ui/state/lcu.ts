@@ -2,7 +2,13 @@ import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
 import type { RankedQueueStatus, RiotProfile } from "../bridge";
-import { kRankedUnknown, type LcuCheck } from "../shell/lcu-poll";
+
+export interface LcuCheck {
+  connected: boolean;
+  latencyMs: number | null; // duration of the call when connected
+}
+
+export const kRankedUnknown: RankedQueueStatus = { solo: null, flex: null, checked: false };
 
 // What the League client poll last learned; several screens share it.
 export interface LcuStore {
