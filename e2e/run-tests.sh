@@ -2,7 +2,8 @@
 # Runs the end-to-end suite: Playwright drives Debian's chromium against the program in serve mode,
 # the League client simulator and the Data Dragon stand-in.
 #   e2e/run-tests.sh [BUILD_DIR] [playwright test arguments...]
-# BUILD_DIR (or env BRISVANE_BUILD_DIR, default build/) holds bin/brisvane and bin/lcu-sim
+# BUILD_DIR (a CMake build folder; or env BRISVANE_BUILD_DIR, default build/) holds bin/brisvane
+# and bin/lcu-sim
 # (BRISVANE_PROGRAM and BRISVANE_LCU_SIM name them directly); traces, failure screenshots and
 # saved screenshots go to BUILD_DIR/artifacts/e2e/ (or BRISVANE_E2E_ARTIFACTS).
 #
@@ -14,7 +15,7 @@ e2e_dir="$(cd "$(dirname "$0")" && pwd)"
 repo_dir="$(cd "$e2e_dir/.." && pwd)"
 
 build_dir="${BRISVANE_BUILD_DIR:-$repo_dir/build}"
-if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+if [ $# -gt 0 ] && [ -f "$1/CMakeCache.txt" ]; then
   build_dir="$1"
   shift
 fi
@@ -76,7 +77,7 @@ run_processes() {
     pid="${file#/proc/}"
     pid="${pid%/cmdline}"
     [ "$pid" != "$$" ] || continue
-    command="$(tr '\0' ' ' <"$file" 2>/dev/null)" || continue
+    command="$(tr '\0' ' ' 2>/dev/null <"$file")" || continue
     [[ "$command" != *"$run_root"* ]] || echo "$pid"
   done
 }
@@ -109,14 +110,24 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
-# Ctrl-C reaches the terminal's group only: pass it on to the suite's own group.
+# Ctrl-C reaches the terminal's group only: pass it on to the suite's own group, where the runner
+# ends gracefully. A TERM ends the suite at once.
 trap 'kill -INT -- "-$suite_pid" 2>/dev/null || true' INT
-trap 'kill -TERM -- "-$suite_pid" 2>/dev/null || true' TERM
+trap 'kill -KILL -- "-$suite_pid" 2>/dev/null || true' TERM
+
+# The program finds its League client by scanning every process, so any other simulator started
+# as a client on this machine would stand in for the test's. Where the system allows it, the suite
+# runs in a PID namespace of its own: its scans see only its own processes, and when the runner
+# (the namespace's first process) ends, the kernel ends everything else in it.
+isolate=()
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  isolate=(unshare --pid --fork --mount-proc --kill-child)
+fi
 
 cd "$e2e_dir"
-# A background job of a script is not a group leader, so setsid needs no fork: $! is the runner,
-# the leader of a new group that the workers, the program and the simulator join.
-setsid node_modules/.bin/playwright test "$@" &
+# A background job of a script is not a group leader, so setsid needs no fork: $! leads a new
+# group that the runner, its workers, the program and the simulator join.
+setsid "${isolate[@]}" node_modules/.bin/playwright test "$@" &
 suite_pid=$!
 status=0
 while :; do

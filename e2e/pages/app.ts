@@ -1,16 +1,16 @@
 import type { Page } from "@playwright/test";
 
-import { StatusPanel } from "./status-panel";
 import { TitleBar } from "./title-bar";
+import { Workspace } from "./workspace";
 
 // The page as a whole: its parts as page objects, and what belongs to the document itself.
 export class App {
   readonly titleBar: TitleBar;
-  readonly status: StatusPanel;
+  readonly workspace: Workspace;
 
   constructor(readonly page: Page) {
     this.titleBar = new TitleBar(page);
-    this.status = new StatusPanel(page);
+    this.workspace = new Workspace(page);
   }
 
   // A custom property as the document root computes it (the theme sets them there).
@@ -23,5 +23,19 @@ export class App {
 
   theme(): Promise<string | null> {
     return this.page.evaluate(() => document.documentElement.getAttribute("data-theme"));
+  }
+
+  // Loads `url` as an <img> of the page and answers its natural size (0 × 0 when it fails).
+  imageSize(url: string): Promise<{ width: number; height: number }> {
+    return this.page.evaluate(
+      (src) =>
+        new Promise<{ width: number; height: number }>((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+          image.onerror = () => resolve({ width: 0, height: 0 });
+          image.src = src;
+        }),
+      url,
+    );
   }
 }
