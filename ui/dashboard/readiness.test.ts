@@ -206,6 +206,27 @@ describe("timeline", () => {
     ]);
   });
 
+  it("counts a repeated status once", () => {
+    const log = [
+      { seq: 1, phase: "queue", message: "Searching for match..." },
+      { seq: 2, phase: "champselect", message: "All done! Good luck!" },
+      { seq: 3, phase: "champselect", message: "All done! Good luck!" },
+      { seq: 4, phase: "ingame", message: "Game in progress — gl hf!" },
+      { seq: 5, phase: "champselect", message: "All done! Good luck!" },
+    ];
+    const items = timelineItems({
+      log,
+      currentPhase: "ingame",
+      running: true,
+      connected: true,
+      primaryPick: "",
+    });
+    expect(items.map((i) => [i.key, i.detail])).toEqual([
+      ["1", "Searching for match..."],
+      ["5", "All done! Good luck!"],
+    ]);
+  });
+
   it("shows three fixed items before anything happened", () => {
     const idle = timelineItems({
       log: [],

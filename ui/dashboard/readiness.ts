@@ -116,7 +116,16 @@ export function timelineItems(input: {
   connected: boolean;
   primaryPick: string;
 }): TimelineItem[] {
-  const recent = input.log.filter((e) => kTimelinePhases.has(e.phase)).slice(-5);
+  // The engine repeats its status every cycle while nothing changes; a run of identical
+  // entries is one step of the timeline, not five.
+  const steps: { message: string; phase: string; seq: number }[] = [];
+  for (const entry of input.log) {
+    if (!kTimelinePhases.has(entry.phase)) continue;
+    const last = steps.at(-1);
+    if (last && last.phase === entry.phase && last.message === entry.message) steps.pop();
+    steps.push(entry);
+  }
+  const recent = steps.slice(-5);
   if (recent.length > 0) {
     return recent.map((e) => ({
       key: String(e.seq),
