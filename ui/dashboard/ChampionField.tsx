@@ -18,10 +18,12 @@ export function matchingChampions(text: string, names: readonly string[]): strin
 // A text field with a drop-down of matching champion names, for the role plans.
 export function ChampionField({
   label,
+  placeholder,
   value,
   onCommit,
 }: {
   label: string;
+  placeholder: string;
   value: string;
   onCommit: (champion: string) => void;
 }) {
@@ -48,7 +50,7 @@ export function ChampionField({
         aria-expanded={open}
         aria-controls={listId}
         aria-autocomplete="list"
-        placeholder="Champion"
+        placeholder={placeholder}
         value={shown}
         onFocus={() => {
           setText(value);

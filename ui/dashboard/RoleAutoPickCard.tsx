@@ -36,11 +36,13 @@ export function RoleAutoPickCard() {
                 <span className="db-role-label">{label}</span>
                 <ChampionField
                   label={`${label} Pick`}
+                  placeholder="Pick"
                   value={plan.pick}
                   onCommit={(pick) => setRolePlan(key, { pick })}
                 />
                 <ChampionField
                   label={`${label} Ban`}
+                  placeholder="Ban"
                   value={plan.ban}
                   onCommit={(ban) => setRolePlan(key, { ban })}
                 />
