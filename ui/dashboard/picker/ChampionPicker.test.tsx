@@ -102,7 +102,7 @@ describe("champion picker", () => {
     expect([choices().pick_champ, choices().pick_backup]).toEqual(["Lux", "Lux"]);
   });
 
-  it("closes on a second click of its slot, its close button or the empty panel, clearing the search", () => {
+  it("closes on a second click of its slot, its close button, the empty panel or Escape, clearing the search", () => {
     renderPlan();
     const open = () => {
       fireEvent.click(slot("Primary Ban"));
@@ -121,6 +121,10 @@ describe("champion picker", () => {
     fireEvent.click(screen.getByTestId("champion-picker-space"));
     expect(screen.queryByTestId("champion-picker")).toBeNull();
     expect(pickerStore.getState().search).toBe("");
+
+    open();
+    fireEvent.keyDown(screen.getByPlaceholderText("Search..."), { key: "Escape" });
+    expect(screen.queryByTestId("champion-picker")).toBeNull();
   });
 
   it("keeps class filter and sort for the next opening; pressing the filter again clears it", () => {

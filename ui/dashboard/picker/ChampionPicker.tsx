@@ -139,9 +139,22 @@ function Grid({ target }: { target: ChoiceSlot }) {
   );
 }
 
+// Escape closes the picker like its close button, wherever the focus is.
+function useEscapeCloses(open: boolean): void {
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") closePicker();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open]);
+}
+
 // The champion grid over the workspace, open while a slot is its target.
 export function ChampionPicker() {
   const target = useDraft((s) => s.pickerTarget);
+  useEscapeCloses(target !== null);
   if (target === null) return null;
   // The empty panel around the grid closes the picker, like its close button.
   const closeOnEmpty = (e: React.MouseEvent) => {
