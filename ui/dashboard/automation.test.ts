@@ -146,6 +146,15 @@ describe("start and stop", () => {
     expect(automationStore.getState()).toMatchObject({ running: false, pendingMatch: null });
   });
 
+  it("ignores a second press while the start is still on its way", async () => {
+    plan(4, { pick_champ: "Annie" });
+    const first = toggleAutomation();
+    await toggleAutomation();
+    await first;
+    expect(native.names()).toEqual(["start_automation"]);
+    expect(automationStore.getState().running).toBe(true);
+  });
+
   it("empties the log at start only when the Debug Log asks for it", async () => {
     plan(4, { pick_champ: "Annie" });
     statusStore.getState().receive({ running: false, message: "old", phase: "idle" }, 0);

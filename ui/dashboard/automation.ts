@@ -77,7 +77,7 @@ let deps: AutomationDeps = {
   wallClock: () => Date.now(),
 };
 
-// Tests and the page's wiring replace parts of the defaults (the sound player, for one).
+// Tests replace parts of the native side and the speakers with recorders.
 export function configureAutomation(next: Partial<AutomationDeps>): void {
   deps = { ...deps, ...next };
 }
@@ -103,8 +103,22 @@ function setStatus(status: AutoStatus, extra: Partial<AutomationState> = {}): vo
   automationStore.setState({ status, ...extra });
 }
 
+// A second press while a start or stop is still on its way is ignored, so a double click
+// cannot send a stop behind a start the engine has not begun yet.
+let commandInFlight = false;
+
 // The start button: stops a run, or checks the plan and starts one.
 export async function toggleAutomation(): Promise<void> {
+  if (commandInFlight) return;
+  commandInFlight = true;
+  try {
+    await startOrStop();
+  } finally {
+    commandInFlight = false;
+  }
+}
+
+async function startOrStop(): Promise<void> {
   const state = automationStore.getState();
   if (state.running) {
     try {
