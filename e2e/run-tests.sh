@@ -44,18 +44,23 @@ export BRISVANE_CHROMIUM BRISVANE_BUILD_DIR="$build_dir"
 export BRISVANE_E2E_ARTIFACTS="${BRISVANE_E2E_ARTIFACTS:-$build_dir/artifacts/e2e}"
 mkdir -p "$BRISVANE_E2E_ARTIFACTS"
 
-# Several build folders share e2e/: install under an exclusive lock when node_modules is missing or
-# older than the lock file, then hold the lock shared while the suite reads node_modules. npm runs
-# with the real HOME, where its cache lives.
+# Several build folders share e2e/, and several runs may go at once: each holds a shared lock while
+# it reads node_modules, and takes it exclusively only to install, when node_modules is missing or
+# older than the lock file. npm runs with the real HOME, where its cache lives.
 exec 9>"$e2e_dir/.npm.lock"
-flock -x 9
 marker="$e2e_dir/node_modules/.package-lock.json"
-if [ ! -f "$marker" ] || [ "$e2e_dir/package-lock.json" -nt "$marker" ]; then
-  echo "e2e: installing the harness's packages (npm ci)"
-  (cd "$e2e_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-  touch "$marker"
-fi
+installed() { [ -f "$marker" ] && [ ! "$e2e_dir/package-lock.json" -nt "$marker" ]; }
 flock -s 9
+if ! installed; then
+  flock -u 9
+  flock -x 9
+  if ! installed; then
+    echo "e2e: installing the harness's packages (npm ci)"
+    (cd "$e2e_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    touch "$marker"
+  fi
+  flock -s 9
+fi
 
 run_root="$(mktemp -d "${TMPDIR:-/tmp}/brisvane-e2e-run.XXXXXX")"
 mkdir -p "$run_root/home" "$run_root/tmp" "$run_root/runtime"
@@ -81,10 +86,18 @@ run_processes() {
     [[ "$command" != *"$run_root"* ]] || echo "$pid"
   done
 }
+# The pids given on stdin that are not zombies (ended, waiting for their parent to read it).
+alive() {
+  local pid state
+  while read -r pid; do
+    state="$(awk '{print $3}' 2>/dev/null <"/proc/$pid/stat")" || continue
+    [ "$state" = Z ] || echo "$pid"
+  done
+}
 # Ends every process of this run still alive; prints them and answers 1 when there were any.
 sweep() {
   local left
-  left="$(run_processes | sort -u)"
+  left="$(run_processes | sort -u | alive)"
   [ -n "$left" ] || return 0
   echo "e2e: still running after the suite, ended now:" >&2
   # shellcheck disable=SC2086 # one pid per word
@@ -112,17 +125,29 @@ finish() {
 trap finish EXIT
 # Ctrl-C reaches the terminal's group only: pass it on to the suite's own group, where the runner
 # ends gracefully. A TERM ends the suite at once.
-trap 'kill -INT -- "-$suite_pid" 2>/dev/null || true' INT
-trap 'kill -KILL -- "-$suite_pid" 2>/dev/null || true' TERM
+# Before the suite has started there is nothing to pass it on to: the run just ends.
+on_signal() {
+  [ -n "$suite_pid" ] || exit "$2"
+  kill "-$1" -- "-$suite_pid" 2>/dev/null || true
+}
+trap 'on_signal INT 130' INT
+trap 'on_signal KILL 143' TERM
 
 # The program finds its League client by scanning every process, so any other simulator started
 # as a client on this machine would stand in for the test's. Where the system allows it, the suite
 # runs in a PID namespace of its own: its scans see only its own processes, and when the runner
 # (the namespace's first process) ends, the kernel ends everything else in it.
+# Without the right to make namespaces, a user namespace may grant it; where neither works the
+# suite runs beside everything else and the harness refuses to start next to a foreign client.
 isolate=()
-if unshare --pid --fork --mount-proc true 2>/dev/null; then
-  isolate=(unshare --pid --fork --mount-proc --kill-child)
-fi
+for flags in "" "--user --map-root-user"; do
+  # shellcheck disable=SC2086 # the flags are words
+  if unshare $flags --pid --fork --mount-proc true 2>/dev/null; then
+    # shellcheck disable=SC2206
+    isolate=(unshare $flags --pid --fork --mount-proc --kill-child)
+    break
+  fi
+done
 
 cd "$e2e_dir"
 # A background job of a script is not a group leader, so setsid needs no fork: $! leads a new
