@@ -68,6 +68,24 @@ export function availableTabs(views: WorkspaceViews): TabInfo[] {
   return kWorkspaceTabs.filter((t) => t.tab !== "settings" || views.settings !== undefined);
 }
 
+// The tab list is one stop for the Tab key; the arrow keys, Home and End move within it.
+export function nextTab(
+  tabs: readonly TabInfo[],
+  current: WorkspaceTab,
+  key: string,
+): WorkspaceTab | null {
+  const at = tabs.findIndex((t) => t.tab === current);
+  const moves: Record<string, number> = {
+    ArrowDown: (at + 1) % tabs.length,
+    ArrowUp: (at - 1 + tabs.length) % tabs.length,
+    Home: 0,
+    End: tabs.length - 1,
+  };
+  const index = moves[key];
+  if (index === undefined) return null;
+  return tabs[index]?.tab ?? null;
+}
+
 function ConnectionBox() {
   const connected = useLcu((s) => s.lcuConnected);
   return (
@@ -122,7 +140,19 @@ export function Workspace({ views = {} }: { views?: WorkspaceViews }) {
           <h1>Champion Select</h1>
           <div className="workspace-sub">Draft workspace</div>
         </div>
-        <div className="workspace-tabs" role="tablist" aria-label="Workspace sections">
+        <div
+          className="workspace-tabs"
+          role="tablist"
+          aria-label="Workspace sections"
+          aria-orientation="vertical"
+          onKeyDown={(event) => {
+            const next = nextTab(tabs, info.tab, event.key);
+            if (!next) return;
+            event.preventDefault();
+            setTab(next);
+            document.getElementById(`workspace-tab-${next}`)?.focus();
+          }}
+        >
           {tabs.map((t) => (
             <button
               key={t.tab}
@@ -131,6 +161,7 @@ export function Workspace({ views = {} }: { views?: WorkspaceViews }) {
               id={`workspace-tab-${t.tab}`}
               className="workspace-tab"
               aria-selected={t.tab === info.tab}
+              tabIndex={t.tab === info.tab ? 0 : -1}
               aria-controls="workspace-panel"
               onClick={() => setTab(t.tab)}
             >

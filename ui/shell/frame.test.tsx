@@ -167,6 +167,19 @@ describe("draft workspace", () => {
     expect(tabs.getByRole("tab", { name: /Tools/ }).getAttribute("aria-selected")).toBe("true");
   });
 
+  it("moves between tabs with the arrow keys, wrapping around", () => {
+    render(<App runBoot={false} />);
+    const draft = screen.getByRole("tab", { name: /Draft Plan/ });
+    fireEvent.keyDown(draft, { key: "ArrowUp" });
+    expect(appStore.getState().workspaceTab).toBe("tools");
+    expect(document.activeElement?.textContent).toContain("Tools & Insights");
+    fireEvent.keyDown(document.activeElement as Element, { key: "ArrowDown" });
+    expect(appStore.getState().workspaceTab).toBe("draft");
+    fireEvent.keyDown(draft, { key: "End" });
+    expect(appStore.getState().workspaceTab).toBe("tools");
+    expect(screen.getAllByRole("tab").map((t) => t.tabIndex)).toEqual([-1, -1, 0]);
+  });
+
   it("shows the Settings tab once the settings panel is plugged in", () => {
     render(<App runBoot={false} views={{ workspace: { settings: <p>settings panel</p> } }} />);
     fireEvent.click(screen.getByRole("tab", { name: /Settings/ }));
