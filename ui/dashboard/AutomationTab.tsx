@@ -80,7 +80,12 @@ function TimelineCard() {
       </header>
       <ol className="db-timeline">
         {items.map((item) => (
-          <li key={item.key} className="db-timeline-item" data-tone={item.tone}>
+          <li
+            key={item.key}
+            className="db-timeline-item"
+            data-tone={item.tone}
+            data-from-log={item.fromLog}
+          >
             <span className="db-timeline-dot" aria-hidden="true" />
             <span className="db-timeline-label">{item.label}</span>
             <span className="db-timeline-detail">{item.detail}</span>

@@ -95,6 +95,7 @@ export function readinessRows(input: {
 
 export interface TimelineItem {
   key: string;
+  fromLog: boolean; // labelled with a status phase rather than a fixed step name
   label: string;
   detail: string;
   tone: "bad" | "active" | "done" | "idle";
@@ -129,6 +130,7 @@ export function timelineItems(input: {
   if (recent.length > 0) {
     return recent.map((e) => ({
       key: String(e.seq),
+      fromLog: true,
       label: e.phase,
       detail: e.message,
       tone: e.phase === "error" ? "bad" : e.phase === input.currentPhase ? "active" : "done",
@@ -136,17 +138,31 @@ export function timelineItems(input: {
   }
   return [
     input.connected
-      ? { key: "client", label: "Client", detail: "League client detected.", tone: "done" }
-      : { key: "client", label: "Client", detail: "Waiting for League client.", tone: "idle" },
+      ? {
+          key: "client",
+          fromLog: false,
+          label: "Client",
+          detail: "League client detected.",
+          tone: "done",
+        }
+      : {
+          key: "client",
+          fromLog: false,
+          label: "Client",
+          detail: "Waiting for League client.",
+          tone: "idle",
+        },
     input.running
       ? {
           key: "queue",
+          fromLog: false,
           label: "Queue",
           detail: "Automation is watching queue state.",
           tone: "active",
         }
       : {
           key: "queue",
+          fromLog: false,
           label: "Queue",
           detail: "Press Start when your draft plan is ready.",
           tone: "idle",
@@ -154,12 +170,14 @@ export function timelineItems(input: {
     input.primaryPick
       ? {
           key: "champselect",
+          fromLog: false,
           label: "Champion select",
           detail: `Ready to play ${input.primaryPick}.`,
           tone: "done",
         }
       : {
           key: "champselect",
+          fromLog: false,
           label: "Champion select",
           detail: "Choose a primary pick first.",
           tone: "idle",
