@@ -127,4 +127,20 @@ describe("art cache preparation", () => {
       Fiddlesticks: "art:///c/FiddleSticks.png",
     });
   });
+
+  it("asks the shell for each path's URL once, however often the events repeat it", async () => {
+    const native = nativeSide();
+    const fileUrl = vi.fn(native.deps.fileUrl!);
+    stop = startArtCache({ ...native.deps, fileUrl });
+    native.emit({ version: "16.11.1", images: { Zed: "/c/Zed.png" } });
+    native.emit({ version: "16.11.1", images: { Zed: "/c/Zed.png", Locke: "/c/Locke.png" } });
+    await flush();
+    native.emit({ version: "16.11.1", images: { Zed: "/c/Zed.png", Locke: "/c/Locke.png" } });
+    await flush();
+    expect(fileUrl.mock.calls.map(([path]) => path)).toEqual(["/c/Zed.png", "/c/Locke.png"]);
+    expect(catalogueStore.getState().localArt).toEqual({
+      Zed: "art:///c/Zed.png",
+      Locke: "art:///c/Locke.png",
+    });
+  });
 });

@@ -50,18 +50,22 @@ export function startArtCache(overrides: Partial<ArtCacheDeps> = {}): () => void
   let generation = 0; // bumped on every change of the inputs
   let timer: unknown = null;
 
-  // Paths become loadable URLs one by one; a path the shell refuses is simply left out.
+  // Paths become loadable URLs one by one; a path the shell refuses is simply left out. Progress
+  // events repeat every icon downloaded so far, so each path is asked for once and remembered.
+  const urlByPath = new Map<string, Promise<string | null>>();
+  const urlOf = (path: string) => {
+    let url = urlByPath.get(path);
+    if (url === undefined) {
+      url = deps.fileUrl(path).catch(() => null);
+      urlByPath.set(path, url);
+    }
+    return url;
+  };
   const toUrls = async (paths: Record<string, string>) => {
     const entries = await Promise.all(
-      Object.entries(paths).map(async ([name, path]) => {
-        try {
-          return [name, await deps.fileUrl(path)] as const;
-        } catch {
-          return null;
-        }
-      }),
+      Object.entries(paths).map(async ([name, path]) => [name, await urlOf(path)] as const),
     );
-    return Object.fromEntries(entries.filter((e) => e !== null));
+    return Object.fromEntries(entries.filter((e): e is readonly [string, string] => e[1] !== null));
   };
 
   const ask = async () => {
