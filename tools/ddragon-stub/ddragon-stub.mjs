@@ -156,7 +156,15 @@ function withChampion(id, answer) {
 function route(stub, path) {
   for (const [pattern, answer] of kRoutes) {
     const match = pattern.exec(path);
-    if (match) return answer(stub, match.slice(1).map(decodeURIComponent));
+    if (!match) continue;
+    let parts;
+    try {
+      parts = match.slice(1).map(decodeURIComponent);
+    } catch {
+      // A malformed escape ("%E0%A4%A") is the asker's mistake, never a crash of the stand-in.
+      return { status: 400, type: "text/plain; charset=utf-8", body: Buffer.from("Bad Request") };
+    }
+    return answer(stub, parts);
   }
   return notFound();
 }
