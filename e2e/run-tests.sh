@@ -62,6 +62,14 @@ if ! installed; then
   flock -s 9
 fi
 
+# Playwright empties its output folder when it starts: runs that share the artifacts folder take
+# turns.
+exec 8>"$BRISVANE_E2E_ARTIFACTS/.run.lock"
+if ! flock -n -x 8; then
+  echo "e2e: another run is using $BRISVANE_E2E_ARTIFACTS; waiting for it to end"
+  flock -x 8
+fi
+
 run_root="$(mktemp -d "${TMPDIR:-/tmp}/brisvane-e2e-run.XXXXXX")"
 mkdir -p "$run_root/home" "$run_root/tmp" "$run_root/runtime"
 chmod 700 "$run_root/runtime"

@@ -37,7 +37,10 @@ test("a plan made in the page plays the ranked draft scenario and its statuses r
   await plan.choose("Primary Pick", kPlan.pick);
   await plan.choose("Backup Pick", kPlan.backup);
   await plan.choose("Primary Ban", kPlan.ban);
-  await sim.loadScenario(shippedScenario("ranked_draft", kTimeScale));
+  // The player accepts by hand here: the ready check waits 10 s for it even on a loaded machine.
+  await sim.loadScenario(
+    shippedScenario("ranked_draft", kTimeScale, { ready_check: 10_000 / kTimeScale }),
+  );
 
   const events = await bridge.recordEvents();
   try {
