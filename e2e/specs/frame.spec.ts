@@ -52,6 +52,26 @@ test("the title bar shows the simulator's Riot profile with its icon from Data D
   expect(ddragon.requests().map((r) => r.path)).toContain(iconPath);
 });
 
+test("a client whose profile cannot be read yet shows as connected until the profile comes", async ({
+  appPage,
+  sim,
+}) => {
+  const app = new App(appPage);
+  // Every profile read fails (the connection is dropped) while the rest of the client answers.
+  await sim.fault({ path_prefix: "/lol-summoner/v1/current-summoner", drop: true, count: 1_000 });
+  await appPage.reload();
+  await expect(app.titleBar.connection).toHaveAttribute("data-state", "connected", {
+    timeout: 12_000,
+  });
+  await expect(app.titleBar.connection).toHaveText("Loading Riot profile");
+  await app.workspace.expectConnected();
+  await expect(app.titleBar.profile).toBeHidden();
+
+  // Without a successful read the poll asks again on every cycle, not 30 s later.
+  await sim.reset();
+  await app.titleBar.expectProfile("Brisvane Tester", 187, 8_000);
+});
+
 test("the frame follows the League client going away and coming back", async ({
   appPage,
   sim,
