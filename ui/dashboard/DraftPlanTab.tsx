@@ -20,21 +20,26 @@ function GameModeSection() {
       <h3 className="db-card-title" id="db-game-mode">
         Game Mode
       </h3>
-      <select
-        className="db-select"
-        aria-label="Game Mode"
-        value={selected}
-        onChange={(e) => profileActions.chooseQueue(Number(e.target.value))}
-      >
-        {kQueueOptions.map((option, index) => {
-          const down = isQueueDown(option, ranked);
-          return (
-            <option key={option.queueId} value={index} disabled={down}>
-              {down ? `${option.label} (Down)` : option.label}
-            </option>
-          );
-        })}
-      </select>
+      <div className="db-select-wrap">
+        <select
+          className="db-select"
+          aria-label="Game Mode"
+          value={selected}
+          onChange={(e) => profileActions.chooseQueue(Number(e.target.value))}
+        >
+          {kQueueOptions.map((option, index) => {
+            const down = isQueueDown(option, ranked);
+            return (
+              <option key={option.queueId} value={index} disabled={down}>
+                {down ? `${option.label} (Down)` : option.label}
+              </option>
+            );
+          })}
+        </select>
+        <span className="db-caret db-select-caret" aria-hidden="true">
+          ⌄
+        </span>
+      </div>
       <div className="db-ranked-line" data-tone={line.tone}>
         <span className="db-ranked-dot" aria-hidden="true" />
         <span className="db-ranked-title">Ranked queue check</span>

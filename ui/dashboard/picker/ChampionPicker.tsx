@@ -27,69 +27,73 @@ function Toolbar({ target }: { target: ChoiceSlot }) {
 
   return (
     <div className="cp-toolbar">
-      <button
-        type="button"
-        className="cp-close"
-        aria-label="Close champion picker"
-        onClick={closePicker}
-      >
-        ×
-      </button>
-      <div className="cp-banner" data-kind={isBanSlot(target) ? "ban" : "pick"}>
-        {kSlotLabels[target]} - Click a champion
-      </div>
-      <div className="cp-classes" role="group" aria-label="Champion classes">
-        {kClassButtons.map((c) => (
-          <button
-            key={c.key}
-            type="button"
-            className="cp-class"
-            aria-pressed={classFilter === c.key}
-            onClick={() => pickerActions.toggleClass(c.key)}
-          >
-            <span aria-hidden="true">{c.emoji}</span> {c.label}
-          </button>
-        ))}
-      </div>
-      <div className="cp-search">
-        <input
-          ref={searchRef}
-          type="search"
-          className="cp-search-input"
-          placeholder="Search..."
-          aria-label="Search champions"
-          value={search}
-          onChange={(e) => pickerActions.setSearch(e.target.value)}
-        />
-        {search && (
-          <button
-            type="button"
-            className="cp-search-clear"
-            aria-label="Clear search"
-            onClick={() => {
-              pickerActions.setSearch("");
-              searchRef.current?.focus();
-            }}
-          >
-            ✕
-          </button>
-        )}
-      </div>
-      <div className="cp-sort" role="group" aria-label="Sort">
+      <div className="cp-toolbar-row">
         <button
           type="button"
-          aria-pressed={sortMode === "alpha"}
-          onClick={() => pickerActions.setSortMode("alpha")}
+          className="cp-close"
+          aria-label="Close champion picker"
+          onClick={closePicker}
         >
-          A–Z
+          ×
         </button>
-        <button
-          type="button"
-          aria-pressed={sortMode === "role"}
-          onClick={() => pickerActions.setSortMode("role")}
-        >
-          Role
-        </button>
+        <div className="cp-banner" data-kind={isBanSlot(target) ? "ban" : "pick"}>
+          {kSlotLabels[target]} - Click a champion
+        </div>
+        <div className="cp-sort" role="group" aria-label="Sort">
+          <button
+            type="button"
+            aria-pressed={sortMode === "alpha"}
+            onClick={() => pickerActions.setSortMode("alpha")}
+          >
+            A–Z
+          </button>
+          <button
+            type="button"
+            aria-pressed={sortMode === "role"}
+            onClick={() => pickerActions.setSortMode("role")}
+          >
+            Role
+          </button>
+        </div>
+      </div>
+      <div className="cp-toolbar-row">
+        <div className="cp-classes" role="group" aria-label="Champion classes">
+          {kClassButtons.map((c) => (
+            <button
+              key={c.key}
+              type="button"
+              className="cp-class"
+              aria-pressed={classFilter === c.key}
+              onClick={() => pickerActions.toggleClass(c.key)}
+            >
+              <span aria-hidden="true">{c.emoji}</span> {c.label}
+            </button>
+          ))}
+        </div>
+        <div className="cp-search">
+          <input
+            ref={searchRef}
+            type="search"
+            className="cp-search-input"
+            placeholder="Search..."
+            aria-label="Search champions"
+            value={search}
+            onChange={(e) => pickerActions.setSearch(e.target.value)}
+          />
+          {search && (
+            <button
+              type="button"
+              className="cp-search-clear"
+              aria-label="Clear search"
+              onClick={() => {
+                pickerActions.setSearch("");
+                searchRef.current?.focus();
+              }}
+            >
+              ✕
+            </button>
+          )}
+        </div>
       </div>
     </div>
   );
