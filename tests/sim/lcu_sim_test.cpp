@@ -375,6 +375,19 @@ TEST_F(LcuSim, DeclineOrLapseOfTheReadyCheckReturnsToMatchmaking) {
             500);
 }
 
+TEST_F(LcuSim, ThePlayerAcceptsByHandWhenTheScenarioSaysSo) {
+  Json scenario = fast_draft(0);
+  scenario["durations_ms"]["ready_check_delay"] = 60000;
+  scenario["durations_ms"]["ready_check"] = 60000;
+  scenario["durations_ms"]["player_accepts"] = 100;
+  sim().load_scenario(scenario);
+  sim().phase("ReadyCheck");
+  EXPECT_TRUE(sim().wait_for_phase("ChampSelect"));
+  // No accept request was needed.
+  for (const Json& r : sim().requests())
+    EXPECT_NE(r["path"], "/lol-matchmaking/v1/ready-check/accept");
+}
+
 TEST_F(LcuSim, OverridesAnswerExactlyTheirRequest) {
   sim().put_override("GET", "/lol-game-data/assets/v1/champion-summary.json", 200,
                      Json::array({Json{{"id", 1}, {"name", "Annie"}}}));
@@ -469,7 +482,8 @@ TEST_F(LcuSim, MalformedScenariosAreRefused) {
 }
 
 TEST(LcuSimScenarios, ShippedScenariosLoadAndDraft) {
-  for (const char* file : {"ranked_draft.json", "ranked_draft_red_side.json", "blind_pick.json"}) {
+  for (const char* file : {"ranked_draft.json", "ranked_draft_red_side.json", "blind_pick.json",
+                           "demo_ranked_draft.json"}) {
     SCOPED_TRACE(file);
     LcuSimProcess sim(LcuSimProcess::Launch::plain,
                       std::string(BRISVANE_SCENARIO_DIR) + "/" + file);

@@ -123,7 +123,11 @@ void advance(State& state, Clock::time_point now) {
   if (state.phase == "Matchmaking") {
     if (in_phase >= d.ready_check_delay) enter_phase(state, "ReadyCheck", now);
   } else if (state.phase == "ReadyCheck" && state.ready_check) {
-    const ReadyCheck& rc = *state.ready_check;
+    ReadyCheck& rc = *state.ready_check;
+    if (rc.player_response == "None" && d.player_accepts && in_phase >= *d.player_accepts) {
+      rc.player_response = "Accepted";
+      rc.answered = now;
+    }
     if (rc.player_response == "Accepted" && now - rc.answered >= d.accept_to_champ_select) {
       enter_phase(state, "ChampSelect", now);
     } else if (rc.player_response == "None" && in_phase >= d.ready_check) {

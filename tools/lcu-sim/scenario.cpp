@@ -116,6 +116,12 @@ util::Result<Scenario, std::string> parse_scenario(const Json& doc) {
         return Failure::failure(std::string("durations_ms.") + key + " is not >= 0");
       *target = Ms(static_cast<std::int64_t>(std::llround(d[key].get<double>())));
     }
+    if (d.contains("player_accepts")) {
+      if (!d["player_accepts"].is_number() || d["player_accepts"].get<double>() < 0)
+        return Failure::failure("durations_ms.player_accepts is not >= 0");
+      s.durations.player_accepts =
+          Ms(static_cast<std::int64_t>(std::llround(d["player_accepts"].get<double>() * scale)));
+    }
   }
   // Defaults and given values alike are scaled, so one factor speeds up the whole flow.
   for (Ms* d : {&s.durations.ready_check_delay, &s.durations.ready_check,

@@ -34,6 +34,9 @@ struct MemberPlan {
 struct PhaseDurations {
   Ms ready_check_delay{3000};  // matchmaking until the ready check pops
   Ms ready_check{10000};       // unanswered ready check until it lapses
+  // The player clicks Accept in the client by hand this long after the ready check pops, unless
+  // it was answered already; absent: the player never does.
+  std::optional<Ms> player_accepts;
   Ms accept_to_champ_select{1000};
   Ms planning{8000};
   Ms ban_turn{15000};
