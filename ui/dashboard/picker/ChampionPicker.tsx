@@ -114,32 +114,42 @@ function Grid({ target }: { target: ChoiceSlot }) {
     () => gridOrder(names, { search, classFilter, sortMode, champOrder }),
     [names, search, classFilter, sortMode, champOrder],
   );
+  // Every card stays mounted: the shown ones first in grid order, the others hidden after them.
+  // A keystroke then moves and hides cards instead of building them again and reloading their
+  // images, and the focus order still follows what the player sees.
+  const cells = useMemo(() => {
+    const shown = new Set(order);
+    return [
+      ...order.map((name) => ({ name, hidden: false })),
+      ...names.filter((n) => !shown.has(n)).map((name) => ({ name, hidden: true })),
+    ];
+  }, [names, order]);
   usePreloadPortraits(order, true);
   const choices = choicesOf(profile);
 
-  if (order.length === 0) {
-    return <p className="cp-empty">No champion matches.</p>;
-  }
   return (
-    <div className="cp-grid" role="list" aria-label="Champions">
-      {order.map((name) => {
-        const state = cardState(name, choices, target);
-        return (
-          <div role="listitem" key={name} className="cp-cell">
-            <ChampionCard
-              name={name}
-              badge={state.badge}
-              picked={state.picked}
-              banned={state.banned}
-              covered={state.covered}
-              draggable={signedIn}
-              dragged={dragged === name}
-              dropTarget={hovered === name && dragged !== name}
-            />
-          </div>
-        );
-      })}
-    </div>
+    <>
+      {order.length === 0 && <p className="cp-empty">No champion matches.</p>}
+      <div className="cp-grid" role="list" aria-label="Champions">
+        {cells.map(({ name, hidden }) => {
+          const state = cardState(name, choices, target);
+          return (
+            <div role="listitem" key={name} className="cp-cell" hidden={hidden}>
+              <ChampionCard
+                name={name}
+                badge={state.badge}
+                picked={state.picked}
+                banned={state.banned}
+                covered={state.covered}
+                draggable={signedIn}
+                dragged={dragged === name}
+                dropTarget={hovered === name && dragged !== name}
+              />
+            </div>
+          );
+        })}
+      </div>
+    </>
   );
 }
 
