@@ -95,7 +95,8 @@ describe("draft plan tab", () => {
     fireEvent.click(button("Draft profile: Default"));
     for (let i = 0; i < 4; i++) fireEvent.click(button("+ New Profile"));
     expect(screen.queryByRole("button", { name: "+ New Profile" })).toBeNull();
-    expect(within(screen.getByRole("listbox")).getAllByRole("option")).toHaveLength(5);
+    const list = screen.getByRole("list", { name: "Draft profiles" });
+    expect(within(list).getAllByRole("listitem")).toHaveLength(5);
 
     fireEvent.click(button("Rename Profile 5"));
     const field = screen.getByRole("textbox", { name: "Profile name" }) as HTMLInputElement;
@@ -125,13 +126,18 @@ describe("draft plan tab", () => {
       "Profile 4",
       "Flex stack",
     ]);
-    // A press outside closes the list.
-    fireEvent.mouseDown(document.body);
-    expect(screen.queryByRole("listbox")).toBeNull();
+    fireEvent.click(button("Profile 3"));
+    expect(activeProfile(draftStore.getState()).name).toBe("Profile 3");
+    expect(screen.queryByRole("list", { name: "Draft profiles" })).toBeNull();
 
-    expect(screen.getByText("Bind Profile 2 to Ranked Solo/Duo.")).toBeTruthy();
+    // A press outside closes the list.
+    fireEvent.click(button("Draft profile: Profile 3"));
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole("list", { name: "Draft profiles" })).toBeNull();
+
+    expect(screen.getByText("Bind Profile 3 to Ranked Solo/Duo.")).toBeTruthy();
     fireEvent.click(button("Bind"));
-    expect(screen.getByText("Auto-loads Profile 2")).toBeTruthy();
+    expect(screen.getByText("Auto-loads Profile 3")).toBeTruthy();
     expect(screen.getByText("Ranked Solo/Duo switches to this profile.")).toBeTruthy();
     fireEvent.click(button("Clear"));
     expect(screen.getByText("No queue profile bound")).toBeTruthy();

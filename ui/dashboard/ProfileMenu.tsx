@@ -72,7 +72,6 @@ export function ProfileMenu() {
       <button
         type="button"
         className="db-select-button"
-        aria-haspopup="listbox"
         aria-expanded={open}
         aria-label={`Draft profile: ${active.name || "Default"}`}
         onClick={() => {
@@ -86,59 +85,61 @@ export function ProfileMenu() {
         </span>
       </button>
       {open && (
-        <div className="db-profile-list" role="listbox" aria-label="Draft profiles">
-          {profiles.map((profile) => (
-            <div
-              key={profile.id}
-              className="db-profile-row"
-              role="option"
-              aria-selected={profile.id === active.id}
-            >
-              {renaming === profile.id ? (
-                <RenameField
-                  id={profile.id}
-                  name={profile.name}
-                  abandoned={abandoned}
-                  onDone={() => setRenaming(null)}
-                />
-              ) : (
-                <button
-                  type="button"
-                  className="db-profile-pick"
-                  onClick={() => {
-                    profileActions.activate(profile.id);
-                    setOpen(false);
-                  }}
-                >
-                  <span className="db-profile-check" aria-hidden="true">
-                    {profile.id === active.id ? "✓" : ""}
-                  </span>
-                  {profile.name}
-                </button>
-              )}
-              <button
-                type="button"
-                className="db-icon-button"
-                aria-label={`Rename ${profile.name}`}
-                onClick={() => startRename(profile.id)}
+        <div className="db-profile-list">
+          <ul className="db-profile-rows" aria-label="Draft profiles">
+            {profiles.map((profile) => (
+              <li
+                key={profile.id}
+                className="db-profile-row"
+                aria-current={profile.id === active.id ? "true" : undefined}
               >
-                ✏
-              </button>
-              {canDelete && (
+                {renaming === profile.id ? (
+                  <RenameField
+                    id={profile.id}
+                    name={profile.name}
+                    abandoned={abandoned}
+                    onDone={() => setRenaming(null)}
+                  />
+                ) : (
+                  <button
+                    type="button"
+                    className="db-profile-pick"
+                    aria-label={profile.name}
+                    onClick={() => {
+                      profileActions.activate(profile.id);
+                      setOpen(false);
+                    }}
+                  >
+                    <span className="db-profile-check" aria-hidden="true">
+                      {profile.id === active.id ? "✓" : ""}
+                    </span>
+                    {profile.name}
+                  </button>
+                )}
                 <button
                   type="button"
-                  className="db-icon-button db-danger"
-                  aria-label={`Delete ${profile.name}`}
-                  onClick={() => {
-                    if (renaming === profile.id) setRenaming(null);
-                    profileActions.remove(profile.id);
-                  }}
+                  className="db-icon-button"
+                  aria-label={`Rename ${profile.name}`}
+                  onClick={() => startRename(profile.id)}
                 >
-                  ✕
+                  ✏
                 </button>
-              )}
-            </div>
-          ))}
+                {canDelete && (
+                  <button
+                    type="button"
+                    className="db-icon-button db-danger"
+                    aria-label={`Delete ${profile.name}`}
+                    onClick={() => {
+                      if (renaming === profile.id) setRenaming(null);
+                      profileActions.remove(profile.id);
+                    }}
+                  >
+                    ✕
+                  </button>
+                )}
+              </li>
+            ))}
+          </ul>
           {canAdd && (
             <button type="button" className="db-profile-new" onClick={() => profileActions.add()}>
               + New Profile
