@@ -20,8 +20,11 @@ void add_gameflow_routes(Router& router) {
     auto& rc = sim.state.ready_check;
     if (sim.state.phase != "ReadyCheck" || !rc)
       return error_reply(500, "No ready check in progress");
-    rc->player_response = "Accepted";
-    rc->answered = Clock::now();
+    // Accepting again changes nothing: champion select follows the first accept.
+    if (rc->player_response != "Accepted") {
+      rc->player_response = "Accepted";
+      rc->answered = Clock::now();
+    }
     return no_content();
   });
   router.add("POST", "/lol-matchmaking/v1/ready-check/decline", [](Sim& sim, const Call&) {
