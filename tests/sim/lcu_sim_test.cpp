@@ -388,6 +388,22 @@ TEST_F(LcuSim, ThePlayerAcceptsByHandWhenTheScenarioSaysSo) {
     EXPECT_NE(r["path"], "/lol-matchmaking/v1/ready-check/accept");
 }
 
+TEST_F(LcuSim, AcceptingAgainDoesNotPutChampionSelectOff) {
+  Json scenario = fast_draft(0);
+  scenario["durations_ms"]["ready_check_delay"] = 60000;
+  scenario["durations_ms"]["accept_to_champ_select"] = 300;
+  sim().load_scenario(scenario);
+  sim().phase("ReadyCheck");
+  // An automation that accepts on every cycle, as auto-accept does.
+  const auto until = std::chrono::steady_clock::now() + 3s;
+  while (sim().send("GET", "/lol-gameflow/v1/gameflow-phase").json() == "ReadyCheck" &&
+         std::chrono::steady_clock::now() < until) {
+    sim().send("POST", "/lol-matchmaking/v1/ready-check/accept", Json::object());
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(sim().send("GET", "/lol-gameflow/v1/gameflow-phase").json(), "ChampSelect");
+}
+
 TEST_F(LcuSim, OverridesAnswerExactlyTheirRequest) {
   sim().put_override("GET", "/lol-game-data/assets/v1/champion-summary.json", 200,
                      Json::array({Json{{"id", 1}, {"name", "Annie"}}}));
