@@ -2,6 +2,7 @@ import {
   activeProfile,
   draftStore,
   kMaxProfiles,
+  kNoChoices,
   queueAt,
   type DraftProfile,
   type DraftState,
@@ -28,12 +29,7 @@ export function addProfile(state: ProfileState, nowMs: number): ProfileState {
   const profile: DraftProfile = {
     id: `profile_${nowMs}`,
     name: `Profile ${state.profiles.length + 1}`,
-    pick_champ: "",
-    pick_backup: "",
-    pick_third: "",
-    ban_champ: "",
-    ban_backup: "",
-    ban_third: "",
+    ...kNoChoices,
   };
   return { profiles: [...state.profiles, profile], activeProfileId: profile.id };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { kQueueOptions, type QueueOption } from "../state/draft";
+import { kNoChoices, kQueueOptions, type QueueOption } from "../state/draft";
 import {
   diagnosticCard,
   draftPreview,
@@ -14,14 +14,7 @@ import type { Choices } from "./start-rules";
 const solo = kQueueOptions[0] as QueueOption;
 const flex = kQueueOptions[1] as QueueOption;
 const coop = kQueueOptions[4] as QueueOption;
-const none: Choices = {
-  pick_champ: "",
-  pick_backup: "",
-  pick_third: "",
-  ban_champ: "",
-  ban_backup: "",
-  ban_third: "",
-};
+const none: Choices = { ...kNoChoices };
 const full: Choices = {
   ...none,
   pick_champ: "Ahri",

@@ -52,17 +52,18 @@ export type DraftProfile = DraftProfileRecord;
 
 export const kMaxProfiles = 5;
 
+// The six choices of a new profile: nothing chosen.
+export const kNoChoices: Readonly<Record<ChoiceSlot, string>> = {
+  pick_champ: "",
+  pick_backup: "",
+  pick_third: "",
+  ban_champ: "",
+  ban_backup: "",
+  ban_third: "",
+};
+
 export function defaultProfile(): DraftProfile {
-  return {
-    id: "default",
-    name: "Default",
-    pick_champ: "",
-    pick_backup: "",
-    pick_third: "",
-    ban_champ: "",
-    ban_backup: "",
-    ban_third: "",
-  };
+  return { id: "default", name: "Default", ...kNoChoices };
 }
 
 export function activeProfile(state: Pick<DraftState, "profiles" | "activeProfileId">) {
