@@ -11,7 +11,7 @@ import { lcuStore } from "../state/lcu";
 import { setupStore } from "../state/setup";
 import { statusStore } from "../state/status";
 import { createLcuPollMemory, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
-import { createRiotAccountTracker, riotIdPrefill } from "./riot-account";
+import { createPageRiotAccountTracker, riotIdPrefill } from "./riot-account";
 import { createUninstallCleanup } from "./uninstall-cleanup";
 
 export const kSetupAutoOpenDelayMs = 120;
@@ -52,18 +52,7 @@ export function boot(options: BootOptions = {}): () => void {
   teardowns.push(loadCatalogue(pageConfig().ddragonBaseUrl, options.fetch));
   teardowns.push(startArtCache({ timers }));
 
-  const account = createRiotAccountTracker(
-    {
-      readStored: (puuid) => storage.riotAccountSettings.get(puuid),
-      writeStored: (puuid, values) => storage.riotAccountSettings.set(puuid, values),
-      isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
-      restoreDraft: (values) => draftStore.getState().restore(values),
-      currentDraft: () => draftStore.getState(),
-      setSetupDone: (done) => setupStore.getState().accountSetupDone(done),
-      openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
-    },
-    timers,
-  );
+  const account = createPageRiotAccountTracker(timers);
   teardowns.push(() => account.stop());
   teardowns.push(draftStore.subscribe(() => account.draftChanged()));
 

@@ -4,24 +4,11 @@ import { storage } from "../storage/local";
 import { browserTimers } from "../lib/periodic";
 import { draftStore } from "../state/draft";
 import { setupStore } from "../state/setup";
-import { createRiotAccountTracker, riotIdPrefill } from "./riot-account";
+import { createPageRiotAccountTracker, riotIdPrefill } from "./riot-account";
 import { freshPage, riotProfile } from "./test-support";
 
 // The tracker wired to the real stores and storage, as boot wires it.
-function tracker() {
-  return createRiotAccountTracker(
-    {
-      readStored: (puuid) => storage.riotAccountSettings.get(puuid),
-      writeStored: (puuid, values) => storage.riotAccountSettings.set(puuid, values),
-      isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
-      restoreDraft: (values) => draftStore.getState().restore(values),
-      currentDraft: () => draftStore.getState(),
-      setSetupDone: (done) => setupStore.getState().accountSetupDone(done),
-      openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
-    },
-    browserTimers,
-  );
-}
+const tracker = () => createPageRiotAccountTracker(browserTimers);
 
 const stored = (puuid: string) => storage.riotAccountSettings.get(puuid);
 

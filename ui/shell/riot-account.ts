@@ -2,11 +2,14 @@ import type { RiotProfile } from "../bridge";
 import { browserTimers, type Timers } from "../lib/periodic";
 import {
   accountDraftValues,
+  draftStore,
   parseAccountDraftValues,
   queueAt,
   type AccountDraftValues,
   type DraftState,
 } from "../state/draft";
+import { setupStore } from "../state/setup";
+import { storage } from "../storage/local";
 
 export const kAccountSettingsWriteDelayMs = 300;
 
@@ -88,4 +91,20 @@ export function createRiotAccountTracker(deps: RiotAccountDeps, timers: Timers =
       flush();
     },
   };
+}
+
+// The tracker over the page's own stores and local storage.
+export function createPageRiotAccountTracker(timers: Timers = browserTimers) {
+  return createRiotAccountTracker(
+    {
+      readStored: (puuid) => storage.riotAccountSettings.get(puuid),
+      writeStored: (puuid, values) => storage.riotAccountSettings.set(puuid, values),
+      isSetupComplete: (puuid) => storage.setupComplete.get(puuid),
+      restoreDraft: (values) => draftStore.getState().restore(values),
+      currentDraft: () => draftStore.getState(),
+      setSetupDone: (done) => setupStore.getState().accountSetupDone(done),
+      openSetupByItself: (hasBans) => setupStore.getState().openByItself(hasBans),
+    },
+    timers,
+  );
 }
