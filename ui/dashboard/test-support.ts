@@ -2,11 +2,10 @@ import type { TestTransport } from "../bridge/test-transport";
 import { catalogueStore } from "../champions";
 import { freshPage } from "../shell/test-support";
 import type { KeyValueBackend } from "../storage/local";
-import { automationStore, configureAutomation, kInitialStatus } from "./automation";
+import { automationStore, configureAutomation } from "./automation";
 import { pickerStore } from "./picker/picker-store";
 import { roleAutoPickStore } from "./role-auto-pick";
 import { setSmartBanSink, type SmartBanEvent } from "./smart-ban-events";
-import { kDefaultOptions } from "./start-rules";
 
 export interface DashboardPage {
   native: TestTransport;
@@ -19,17 +18,7 @@ export interface DashboardPage {
 // commands, and recorders in place of the speakers and the smart-ban sink.
 export function freshDashboard(): DashboardPage {
   const { native, stored } = freshPage();
-  automationStore.setState(
-    {
-      status: kInitialStatus,
-      running: false,
-      options: kDefaultOptions,
-      clearLogOnStart: false,
-      pendingMatch: null,
-      simulating: false,
-    },
-    true,
-  );
+  automationStore.setState(automationStore.getInitialState(), true);
   pickerStore.setState({
     search: "",
     classFilter: null,
