@@ -54,7 +54,7 @@ function QueueBindingCard() {
   const bound = useDraft(boundProfile);
   const active = useDraft(activeProfile);
   return (
-    <div className="db-binding" data-bound={bound !== null}>
+    <div className="db-binding" data-bound={bound !== null} data-testid="queue-binding">
       <div className="db-binding-text">
         {bound ? (
           <>
