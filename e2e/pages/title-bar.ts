@@ -33,7 +33,7 @@ export class TitleBar {
   // Connected and the profile read: the indicator has given way to the Riot profile button.
   async expectProfile(name: string, level: number, timeout = 12_000) {
     await expect(this.profile).toBeVisible({ timeout });
-    await expect(this.profile).toContainText(name);
+    await expect(this.profile).toContainText(name, { timeout });
     await expect(this.profile).toContainText(`Lv ${level}`);
     await expect(this.connection).toBeHidden();
   }
