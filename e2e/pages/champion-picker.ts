@@ -5,13 +5,42 @@ export class ChampionPicker {
   readonly root: Locator;
   readonly search: Locator;
   readonly grid: Locator;
+  readonly banner: Locator;
+  readonly close: Locator;
+  readonly clearSearch: Locator;
+  readonly space: Locator;
 
-  constructor(page: Page) {
+  constructor(readonly page: Page) {
     this.root = page.getByTestId("champion-picker");
     this.search = this.root
       .getByRole("searchbox", { name: "Search champions" })
       .or(this.root.getByRole("textbox", { name: "Search champions" }));
     this.grid = this.root.getByRole("list", { name: "Champions" });
+    this.banner = this.root.getByText(/ - Click a champion$/);
+    this.close = this.root.getByRole("button", { name: "Close champion picker" });
+    this.clearSearch = this.root.getByRole("button", { name: "Clear search" });
+    // The empty panel around the grid.
+    this.space = page.getByTestId("champion-picker-space");
+  }
+
+  classButton(label: string): Locator {
+    return this.root.getByRole("group", { name: "Champion classes" }).getByRole("button", {
+      name: label,
+    });
+  }
+
+  sortButton(label: "A–Z" | "Role"): Locator {
+    return this.root.getByRole("group", { name: "Sort" }).getByRole("button", { name: label });
+  }
+
+  // The champions the grid shows, in its order (hidden cards stay mounted but are not listed).
+  shown(): Promise<string[]> {
+    return this.grid
+      .getByRole("listitem")
+      .getByRole("button")
+      .evaluateAll((cards) =>
+        cards.map((c) => (c.getAttribute("aria-label") ?? "").replace(/ \(\w\d\)$/, "")),
+      );
   }
 
   // A champion's card; its accessible name is the champion's, with a slot badge when chosen.
