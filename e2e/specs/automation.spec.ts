@@ -1,4 +1,5 @@
 import { expect, test } from "../fixtures/harness";
+import { PageCalls } from "../fixtures/page-calls";
 import { shippedScenario } from "../fixtures/scenarios";
 import { App } from "../pages/app";
 import { DraftPlan } from "../pages/draft-plan";
@@ -123,6 +124,74 @@ test("a plan made in the page plays the ranked draft scenario and its statuses r
       (r) => r.method === "DELETE" && r.path === "/lol-lobby/v2/lobby/matchmaking/search",
     );
     expect(cancels).toHaveLength(1);
+  } finally {
+    events.close();
+  }
+});
+
+test("a backup changed while the run waits is the one it switches to", async ({
+  appPage,
+  bridge,
+  sim,
+  artifactPath,
+}) => {
+  test.setTimeout(120_000);
+  const app = new App(appPage);
+  const plan = new DraftPlan(appPage);
+  const calls = new PageCalls(appPage);
+  await app.workspace.expectConnected();
+  await plan.choose("Primary Pick", kPlan.pick);
+  await plan.choose("Backup Pick", kPlan.backup);
+  await plan.choose("Primary Ban", kPlan.ban);
+  await sim.loadScenario(
+    shippedScenario("ranked_draft", kTimeScale, { ready_check: 10_000 / kTimeScale }),
+  );
+
+  const events = await bridge.recordEvents();
+  try {
+    await app.workspace.startButton.click();
+    await events.waitFor(
+      "auto-status",
+      (p) => p.message === "Match found — waiting for you to accept...",
+      30_000,
+    );
+
+    // While the ready check waits, the player clears the backup and then picks another one:
+    // every change sends all six choices, and the run reports the new ones.
+    await appPage.getByRole("button", { name: "Clear Backup Pick" }).click();
+    await plan.choose("Backup Pick", "Annie");
+    const six = (backup: string) => ({
+      pickChamp: kPlan.pick,
+      pickChampBackup: backup,
+      pickChampThird: "",
+      banChamp: kPlan.ban,
+      banChampBackup: "",
+      banChampThird: "",
+    });
+    await expect
+      .poll(() => calls.named("update_automation_champions").map((c) => c.args))
+      .toEqual([six(""), six("Annie")]);
+    await events.waitFor(
+      "auto-status",
+      (p) => typeof p.message === "string" && /^Live choices updated - .*Some\(1\)/.test(p.message),
+    );
+
+    await sim.control("POST", "/lol-matchmaking/v1/ready-check/accept");
+    await events.waitFor("auto-status", (p) => p.message === "All done! Good luck!", 60_000);
+    await expect(app.workspace.status).toHaveText("All done! Good luck!");
+    await app.workspace.openTab("Automation");
+    await appPage.screenshot({ path: artifactPath("automation-finished-run.png") });
+
+    const messages = events.events
+      .filter((e) => e.event === "auto-status")
+      .map((e) => (e.payload as { message: string }).message);
+    expect(messages).toContain(`${kPlan.pick} unavailable! Switching to Annie...`);
+    expect(messages.some((m) => m.includes("Switching to Lux"))).toBe(false);
+    const locks = (await sim.requests())
+      .filter((r) => r.method === "PATCH" && (r.body as { completed?: boolean })?.completed)
+      .map((r) => (r.body as { championId: number }).championId);
+    // Teemo's ban (17), then Annie (1) instead of the first backup Lux (99).
+    expect(locks).toEqual([17, 1]);
   } finally {
     events.close();
   }
