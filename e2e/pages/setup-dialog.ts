@@ -16,7 +16,9 @@ export class SetupDialog {
     this.firstPick = this.root.getByRole("button", { name: "Choose your first pick" });
     this.firstBan = this.root.getByRole("button", { name: "Choose your first ban" });
     // Its label says what is missing while it cannot be pressed.
-    this.finish = this.root.getByRole("button", { name: /^(Finish setup|Complete the steps above)$/ });
+    this.finish = this.root.getByRole("button", {
+      name: /^(Finish setup|Complete the steps above)$/,
+    });
     this.explore = this.root.getByRole("button", { name: "Explore app first" });
   }
 

@@ -1,3 +1,5 @@
+import type { Page } from "@playwright/test";
+
 import { expect, test } from "../fixtures/harness";
 import { App } from "../pages/app";
 import { DraftPlan } from "../pages/draft-plan";
@@ -12,8 +14,7 @@ interface Summoner {
   gameName: string;
 }
 
-const storedItem = (page: import("@playwright/test").Page, key: string) =>
-  page.evaluate((k) => localStorage.getItem(k), key);
+const storedItem = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
 
 test("a first start opens setup by itself in Dark Gold, and its steps lead through the picker to Finish", async ({
   appPage,
