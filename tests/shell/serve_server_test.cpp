@@ -114,6 +114,18 @@ TEST_F(ServeServerTest, ThePageNeedsNoTokenAndCarriesTheConfigFirst) {
   EXPECT_EQ(c.Get("/assets/missing.js")->status, 404);
 }
 
+TEST_F(ServeServerTest, ThePagesFilesGoOutUncompressedOverLoopback) {
+  auto c = client();
+  const httplib::Headers accepts_compression = {{"Accept-Encoding", "br, gzip, deflate"}};
+  for (const char* path : {"/", "/assets/index.js"}) {
+    const auto file = c.Get(path, accepts_compression);
+    ASSERT_TRUE(file) << path;
+    EXPECT_EQ(file->status, 200) << path;
+    EXPECT_FALSE(file->has_header("Content-Encoding")) << path;
+  }
+  EXPECT_EQ(c.Get("/assets/index.js", accepts_compression)->body, "console.log(1);");
+}
+
 TEST_F(ServeServerTest, BridgeEndpointsRefuseAMissingOrWrongToken) {
   const std::vector<httplib::Headers> refused = {
       {},

@@ -39,6 +39,18 @@ std::string with_config(std::string_view html, const std::string& config_script)
   return page;
 }
 
+// Static files go out as they are. The library compresses every compressible answer again on
+// every request, and brotli takes most of a second for the page's script — only to cross
+// loopback. An answer with a length-known content provider is sent uncompressed. `bytes` must
+// outlive the answer (the embedded page and the server's own copy of index.html do).
+void send_as_is(httplib::Response& res, std::string_view bytes, const std::string& content_type) {
+  res.set_content_provider(
+      bytes.size(), content_type,
+      [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(bytes.data() + offset, length);
+      });
+}
+
 void refuse(httplib::Response& res, int status, const char* text) {
   res.status = status;
   res.set_content(text, "text/plain; charset=utf-8");
@@ -124,11 +136,11 @@ struct ServeServer::Impl {
       if (req.path == "/" || req.path == "/index.html") {
         if (index_html.empty()) return refuse(res, 404, "not found");
         res.set_header("Cache-Control", "no-store");
-        return res.set_content(index_html, "text/html; charset=utf-8");
+        return send_as_is(res, index_html, "text/html; charset=utf-8");
       }
       const auto asset = options.assets ? options.assets(req.path) : std::nullopt;
       if (!asset) return refuse(res, 404, "not found");
-      res.set_content(std::string(asset->bytes), std::string(asset->content_type));
+      send_as_is(res, asset->bytes, std::string(asset->content_type));
     });
   }
 
