@@ -42,7 +42,8 @@ export function StartSection() {
         data-running={running}
         onClick={() => void toggleAutomation()}
       >
-        {running ? "⏹  Stop" : "▶  Start"}
+        <span className="db-start-mark">{running ? "⏹" : "▶"}</span>
+        {running ? "  Stop" : "  Start"}
       </button>
     </div>
   );
