@@ -1,6 +1,9 @@
+import type { Page } from "@playwright/test";
+
 import { expect, test } from "../fixtures/harness";
 import { PageCalls } from "../fixtures/page-calls";
 import { shippedScenario } from "../fixtures/scenarios";
+import type { Sim } from "../fixtures/sim";
 import { App } from "../pages/app";
 import { DraftPlan } from "../pages/draft-plan";
 
@@ -12,6 +15,21 @@ const kTimeScale = 0.25;
 // switch to the backup. The ban makes the run paced: a 1.5 s pause on entering champion select and
 // 200 ms cycles there.
 const kPlan = { pick: "Aatrox", backup: "Lux", ban: "Teemo" };
+
+// Plans kPlan in the page once the client is connected, then starts the scenario. The player
+// accepts by hand here: the ready check waits 10 s for it even on a loaded machine.
+async function planTheDraft(page: Page, sim: Sim): Promise<App> {
+  const app = new App(page);
+  const plan = new DraftPlan(page);
+  await app.workspace.expectConnected();
+  await plan.choose("Primary Pick", kPlan.pick);
+  await plan.choose("Backup Pick", kPlan.backup);
+  await plan.choose("Primary Ban", kPlan.ban);
+  await sim.loadScenario(
+    shippedScenario("ranked_draft", kTimeScale, { ready_check: 10_000 / kTimeScale }),
+  );
+  return app;
+}
 
 // Each expected message, in this order, somewhere in `messages` (other statuses may come between).
 function expectInOrder(messages: string[], expected: (string | RegExp)[]) {
@@ -32,16 +50,7 @@ test("a plan made in the page plays the ranked draft scenario and its statuses r
   artifactPath,
 }) => {
   test.setTimeout(120_000);
-  const app = new App(appPage);
-  const plan = new DraftPlan(appPage);
-  await app.workspace.expectConnected();
-  await plan.choose("Primary Pick", kPlan.pick);
-  await plan.choose("Backup Pick", kPlan.backup);
-  await plan.choose("Primary Ban", kPlan.ban);
-  // The player accepts by hand here: the ready check waits 10 s for it even on a loaded machine.
-  await sim.loadScenario(
-    shippedScenario("ranked_draft", kTimeScale, { ready_check: 10_000 / kTimeScale }),
-  );
+  const app = await planTheDraft(appPage, sim);
 
   const events = await bridge.recordEvents();
   try {
@@ -136,16 +145,8 @@ test("a backup changed while the run waits is the one it switches to", async ({
   artifactPath,
 }) => {
   test.setTimeout(120_000);
-  const app = new App(appPage);
-  const plan = new DraftPlan(appPage);
   const calls = new PageCalls(appPage);
-  await app.workspace.expectConnected();
-  await plan.choose("Primary Pick", kPlan.pick);
-  await plan.choose("Backup Pick", kPlan.backup);
-  await plan.choose("Primary Ban", kPlan.ban);
-  await sim.loadScenario(
-    shippedScenario("ranked_draft", kTimeScale, { ready_check: 10_000 / kTimeScale }),
-  );
+  const app = await planTheDraft(appPage, sim);
 
   const events = await bridge.recordEvents();
   try {
@@ -159,7 +160,7 @@ test("a backup changed while the run waits is the one it switches to", async ({
     // While the ready check waits, the player clears the backup and then picks another one:
     // every change sends all six choices, and the run reports the new ones.
     await appPage.getByRole("button", { name: "Clear Backup Pick" }).click();
-    await plan.choose("Backup Pick", "Annie");
+    await new DraftPlan(appPage).choose("Backup Pick", "Annie");
     const six = (backup: string) => ({
       pickChamp: kPlan.pick,
       pickChampBackup: backup,
