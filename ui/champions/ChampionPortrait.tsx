@@ -1,7 +1,7 @@
 import { memo, useState } from "react";
 
 import { useCatalogue } from "./catalogue";
-import { portraitCandidates, portraitPlaceholder, portraitUrls } from "./portrait";
+import { portraitCandidates, portraitLetter, portraitUrls } from "./portrait";
 import "./ChampionPortrait.css";
 
 export interface ChampionPortraitProps {
@@ -36,11 +36,8 @@ export const ChampionPortrait = memo(function ChampionPortrait({
 
   if (count >= candidates.length) {
     return (
-      <span
-        className={`${classes} champion-portrait-placeholder`}
-        aria-hidden={alt ? undefined : true}
-      >
-        {portraitPlaceholder(name)}
+      <span className={`${classes} champion-portrait-letter`} aria-hidden={alt ? undefined : true}>
+        {portraitLetter(name)}
       </span>
     );
   }

@@ -40,7 +40,7 @@ export function portraitCandidates(urls: PortraitUrls): string[] {
   return list;
 }
 
-export function portraitPlaceholder(name: string): string {
+export function portraitLetter(name: string): string {
   return name.trim().charAt(0).toUpperCase();
 }
 

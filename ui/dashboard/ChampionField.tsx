@@ -18,12 +18,12 @@ export function matchingChampions(text: string, names: readonly string[]): strin
 // A text field with a drop-down of matching champion names, for the role plans.
 export function ChampionField({
   label,
-  placeholder,
+  hint,
   value,
   onCommit,
 }: {
   label: string;
-  placeholder: string;
+  hint: string; // shown while the field is empty
   value: string;
   onCommit: (champion: string) => void;
 }) {
@@ -50,7 +50,7 @@ export function ChampionField({
         aria-expanded={open}
         aria-controls={listId}
         aria-autocomplete="list"
-        placeholder={placeholder}
+        placeholder={hint}
         value={shown}
         onFocus={() => {
           setText(value);

@@ -36,13 +36,13 @@ export function RoleAutoPickCard() {
                 <span className="db-role-label">{label}</span>
                 <ChampionField
                   label={`${label} Pick`}
-                  placeholder="Pick"
+                  hint="Pick"
                   value={plan.pick}
                   onCommit={(pick) => setRolePlan(key, { pick })}
                 />
                 <ChampionField
                   label={`${label} Ban`}
-                  placeholder="Ban"
+                  hint="Ban"
                   value={plan.ban}
                   onCommit={(ban) => setRolePlan(key, { ban })}
                 />

@@ -7,7 +7,8 @@ import { isBanSlot, kSlotLabels, toggleSlot } from "./picker/picker-store";
 function SlotIcon({ champion, ban }: { champion: string; ban: boolean }) {
   const url = useChampionIconUrl(champion);
   const [failedUrl, setFailedUrl] = useState("");
-  const placeholder = ban ? "🚫" : "⚔";
+  // An empty slot, or one whose icon failed, shows the mark of its kind.
+  const emptyMark = ban ? "🚫" : "⚔";
   return (
     <span className="db-slot-icon" aria-hidden="true">
       {url && failedUrl !== url ? (
@@ -19,7 +20,7 @@ function SlotIcon({ champion, ban }: { champion: string; ban: boolean }) {
           onError={() => setFailedUrl(url)}
         />
       ) : (
-        <span className="db-slot-placeholder">{placeholder}</span>
+        <span className="db-slot-empty-mark">{emptyMark}</span>
       )}
       {ban && champion && <span className="db-slot-ban-mark">✕</span>}
     </span>
