@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <thread>
 
+#include "action_json.hpp"
 #include "fake_champ_select_client.hpp"
 #include "recording_sink.hpp"
 
 namespace brisvane::engine {
 namespace {
 
+using testing::action;
 using testing::FakeChampSelectClient;
 using testing::Patch;
 using testing::RecordingSink;
@@ -180,16 +182,6 @@ class ChampSelectStep : public ::testing::Test {
     running_.set(true);
   }
 
-  static Json action(std::int64_t id, std::int64_t actor, const char* type, bool in_progress,
-                     bool completed = false, std::int64_t champion = 0) {
-    return {{"id", id},
-            {"actorCellId", actor},
-            {"type", type},
-            {"isInProgress", in_progress},
-            {"completed", completed},
-            {"championId", champion},
-            {"isAllyAction", actor < 5}};
-  }
   static Json session(const char* timer_phase, Json groups) {
     return {{"localPlayerCellId", 1},
             {"timer", {{"phase", timer_phase}}},

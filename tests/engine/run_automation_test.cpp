@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "action_json.hpp"
 #include "lcu/lcu_client.hpp"
 #include "run_harness.hpp"
 #include "support/shared_sim_test.hpp"
@@ -41,18 +42,9 @@ AutomationConfig paced_config() {
   return config;
 }
 
-// A champion select the player (cell 2, blue side) is in: ban action 12, pick action 22.
-Json action(std::int64_t id, std::int64_t actor, const char* type, bool in_progress,
-            bool completed = false, std::int64_t champion = 0) {
-  return {{"id", id},
-          {"actorCellId", actor},
-          {"type", type},
-          {"isInProgress", in_progress},
-          {"completed", completed},
-          {"championId", champion},
-          {"isAllyAction", actor < 5}};
-}
+using testing::action;
 
+// A champion select the player (cell 2, blue side) is in: ban action 12, pick action 22.
 Json session(const char* timer_phase, Json actions) {
   Json team = Json::array();
   for (int cell = 0; cell < 5; ++cell) {
