@@ -1,6 +1,7 @@
 import type { ChampionNames, StartAutomationArgs } from "../bridge";
 import {
   isQueueDown,
+  kChoiceSlots,
   type ChoiceSlot,
   type QueueOption,
   type RankedAvailability,
@@ -10,15 +11,6 @@ import {
 // arguments of the automation commands built from the draft plan and the options.
 
 export type Choices = Record<ChoiceSlot, string>;
-
-export const kChoiceSlots: readonly ChoiceSlot[] = [
-  "pick_champ",
-  "pick_backup",
-  "pick_third",
-  "ban_champ",
-  "ban_backup",
-  "ban_third",
-];
 
 export interface AutomationOptions {
   autoAccept: boolean;

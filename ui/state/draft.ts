@@ -52,6 +52,15 @@ export type DraftProfile = DraftProfileRecord;
 
 export const kMaxProfiles = 5;
 
+export const kChoiceSlots: readonly ChoiceSlot[] = [
+  "pick_champ",
+  "pick_backup",
+  "pick_third",
+  "ban_champ",
+  "ban_backup",
+  "ban_third",
+];
+
 // The six choices of a new profile: nothing chosen.
 export const kNoChoices: Readonly<Record<ChoiceSlot, string>> = {
   pick_champ: "",
@@ -156,20 +165,11 @@ function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
-const kSlots: readonly ChoiceSlot[] = [
-  "pick_champ",
-  "pick_backup",
-  "pick_third",
-  "ban_champ",
-  "ban_backup",
-  "ban_third",
-];
-
 function parseProfile(value: unknown): DraftProfile | null {
   if (!isPlainObject(value) || typeof value["id"] !== "string") return null;
   const profile = { ...defaultProfile(), id: value["id"] };
   profile.name = typeof value["name"] === "string" ? value["name"] : profile.id;
-  for (const slot of kSlots) {
+  for (const slot of kChoiceSlots) {
     const name = value[slot];
     if (typeof name === "string") profile[slot] = name;
   }
