@@ -1,6 +1,7 @@
 import { defineConfig } from "@playwright/test";
 
-import { artifactsDir, chromiumPath } from "./fixtures/paths";
+import { kChromium } from "./fixtures/browser";
+import { artifactsDir } from "./fixtures/paths";
 
 const artifacts = artifactsDir();
 
@@ -19,20 +20,7 @@ export default defineConfig({
   outputDir: `${artifacts}/results`,
   reporter: [["list"], ["html", { outputFolder: `${artifacts}/report`, open: "never" }]],
   use: {
-    browserName: "chromium",
-    launchOptions: {
-      executablePath: chromiumPath(),
-      // This machine's network is closed: without these chromium tries Google's hosts at every
-      // start, and its refused connections crowd the log.
-      args: [
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-quic",
-        "--no-first-run",
-      ],
-    },
-    viewport: { width: 1280, height: 800 },
+    ...kChromium,
     screenshot: "only-on-failure",
     trace: "retain-on-failure",
   },

@@ -1,6 +1,7 @@
 // The page benchmark runs through the end-to-end harness (serve mode, the simulator and the Data
 // Dragon stand-in, each run isolated by e2e/run-tests.sh); only its folder and limits differ.
-import { artifactsDir, chromiumPath } from "../../e2e/fixtures/paths";
+import { kChromium } from "../../e2e/fixtures/browser";
+import { artifactsDir } from "../../e2e/fixtures/paths";
 
 export default {
   testDir: ".",
@@ -11,18 +12,7 @@ export default {
   outputDir: `${artifactsDir()}/bench-page`,
   reporter: [["list"]],
   use: {
-    browserName: "chromium",
-    launchOptions: {
-      executablePath: chromiumPath(),
-      args: [
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-quic",
-        "--no-first-run",
-      ],
-    },
-    viewport: { width: 1280, height: 800 },
+    ...kChromium,
     // A click that cannot land fails the run instead of waiting out the whole timeout.
     actionTimeout: 15_000,
   },
