@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 
 import { useApp, type WorkspaceTab } from "../state/app";
 import { useLcu } from "../state/lcu";
-import { useSession } from "../state/session";
+import { isSignedIn, useSession } from "../state/session";
 import { PatchNotesButton } from "./PatchNotesButton";
 import { openSetupForced } from "./setup-actions";
 import "./Workspace.css";
@@ -130,7 +130,7 @@ export function Workspace({ views = {} }: { views?: WorkspaceViews }) {
   const selected = useApp((s) => s.workspaceTab);
   const setTab = useApp((s) => s.setWorkspaceTab);
   const connected = useLcu((s) => s.lcuConnected);
-  const signedIn = useSession((s) => s.session.uid !== "");
+  const signedIn = useSession((s) => isSignedIn(s.session));
   const tabs = availableTabs(views);
   const info = tabs.find((t) => t.tab === selected) ?? (tabs[0] as TabInfo);
   return (
