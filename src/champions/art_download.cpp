@@ -50,7 +50,7 @@ bool write_whole(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 void emit_update(util::EventSink& sink, const std::string& version, const util::Json& images) {
-  nlohmann::ordered_json payload;
+  util::OrderedJson payload;
   payload["version"] = version;
   payload["images"] = images;
   sink.emit(kArtCacheUpdatedEvent, payload);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 
 namespace brisvane::lcu {
 
-using OrderedJson = nlohmann::ordered_json;
+using util::OrderedJson;
 
 inline constexpr const char* kSoloQueueType = "RANKED_SOLO_5x5";
 inline constexpr const char* kFlexQueueType = "RANKED_FLEX_SR";
