@@ -1,15 +1,12 @@
 #include "shell/settings.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
 #include <variant>
 
+#include "platform/folders.hpp"
 #include "shell/default_root_certificate.hpp"
 
 namespace brisvane::shell {
@@ -18,7 +15,6 @@ namespace {
 using Json = nlohmann::json;
 using Failure = util::Result<Settings, std::string>;
 
-constexpr std::string_view kApplicationId = "com.brisvane.app";
 constexpr std::string_view kRootCertificateFileKey = "lcu_root_certificate_file";
 
 using Member =
@@ -65,14 +61,6 @@ std::string problem(const std::filesystem::path& file, std::string_view key,
   return text;
 }
 
-std::filesystem::path home_dir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  return std::filesystem::current_path();
-}
-
 // Reads a whole file; absent when it cannot be opened or read.
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -116,15 +104,9 @@ std::optional<std::string> apply(Settings& settings, const Key& key, const Json&
 }  // namespace
 
 std::filesystem::path default_data_dir() {
-  // XDG asks that a relative XDG_DATA_HOME be ignored.
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME");
-      xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    base = home_dir() / ".local" / "share";
-  }
-  return base / kApplicationId;
+  if (auto folder = platform::application_data_dir()) return std::move(folder).value();
+  // No home folder at all (a bare service account): below the working folder rather than nowhere.
+  return std::filesystem::current_path() / ".local" / "share" / platform::kApplicationId;
 }
 
 Settings default_settings() {
