@@ -74,6 +74,8 @@ function championDetails(version, champion) {
   };
 }
 
+const kArtSize = { splash: { width: 480, height: 284 }, loading: { width: 154, height: 280 } };
+
 const kVersion = "([^/]+)";
 const kRoutes = [
   [/^\/api\/versions\.json$/, (stub) => json(stub.versions)],
@@ -100,21 +102,7 @@ const kRoutes = [
     // The bytes are a PNG under the .jpg name and declared as such; browsers draw images by their
     // content, and encoding a JPEG is not worth it for a stand-in.
     (_s, [kind, id, skin]) =>
-      withChampion(id, (c) =>
-        kind === "splash"
-          ? png({
-              width: 480,
-              height: 284,
-              seed: `${c.id}${skin}`,
-              label: c.id[0],
-            })
-          : png({
-              width: 154,
-              height: 280,
-              seed: `${c.id}${skin}`,
-              label: c.id[0],
-            }),
-      ),
+      withChampion(id, (c) => png({ ...kArtSize[kind], seed: `${c.id}${skin}`, label: c.id[0] })),
   ],
 ];
 
