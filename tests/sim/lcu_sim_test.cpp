@@ -22,10 +22,14 @@ class LcuSim : public SharedSimTest {
  protected:
   static Json session() { return sim().send("GET", "/lol-champ-select/v1/session").json(); }
 
+  // Null when the session has no such action, or is no session at all (a 404 answer once
+  // champion select has ended), so a slow test reads a failed expectation, never an abort.
   static Json find_action(const Json& s, const std::string& type, int cell) {
+    if (!s.is_object() || !s.contains("actions") || !s["actions"].is_array()) return nullptr;
     for (const Json& group : s["actions"]) {
+      if (!group.is_array()) continue;
       for (const Json& a : group) {
-        if (a["type"] == type && a["actorCellId"] == cell) return a;
+        if (a.value("type", "") == type && a.value("actorCellId", -100) == cell) return a;
       }
     }
     return nullptr;
@@ -304,7 +308,8 @@ Json one_on_one() {
                {{"planning", 0},
                 {"ban_turn", 50},
                 {"ban_reveal", 20},
-                {"pick_turn", 300},
+                // Long enough for the hover to land inside the turn on a loaded machine.
+                {"pick_turn", 1500},
                 {"finalization", 20},
                 {"game_start", 20},
                 {"game", 20}}}};
