@@ -21,6 +21,11 @@ export function listen(event: string, handler: EventHandler): () => void {
   return client.listen(event, handler);
 }
 
+// Called once boot has subscribed: from then on events that were heard are not replayed.
+export function endEventReplay(): void {
+  eventHub.endReplay();
+}
+
 // Tests (and nothing else) replace the transport the page found.
 export function useTransport(transport: Transport): void {
   client.useTransport(transport);

@@ -17,7 +17,8 @@ describe("EventHub", () => {
 
     expect(seen).toEqual([{ message: "one" }, { message: "two" }, { message: "three" }]);
 
-    // The other event's queue was left alone, and the handed-over ones are not replayed.
+    // After boot, the other event's queue was left alone, and the heard ones are not replayed.
+    hub.endReplay();
     const resized: unknown[] = [];
     hub.listen("window-resized", (p) => resized.push(p));
     const late: unknown[] = [];
@@ -26,8 +27,29 @@ describe("EventHub", () => {
     expect(late).toEqual([]);
   });
 
+  it("replays what arrived before boot ended to every subscriber of the boot", () => {
+    const hub = new EventHub();
+    hub.deliver(status("before anyone"));
+    const first: unknown[] = [];
+    hub.listen("auto-status", (p) => first.push(p));
+    hub.deliver(status("after the first"));
+    const second: unknown[] = [];
+    hub.listen("auto-status", (p) => second.push(p));
+    hub.endReplay();
+    hub.deliver(status("after boot"));
+
+    const all = [
+      { message: "before anyone" },
+      { message: "after the first" },
+      { message: "after boot" },
+    ];
+    expect(first).toEqual(all);
+    expect(second).toEqual(all);
+  });
+
   it("queues again once the last listener is gone", () => {
     const hub = new EventHub();
+    hub.endReplay();
     const first: unknown[] = [];
     const stop = hub.listen("auto-status", (p) => first.push(p));
     stop();
