@@ -23,6 +23,48 @@ export interface Schedule {
 
 export type PeriodicRun = (isCancelled: () => boolean) => void | Promise<void>;
 
+// Like startPeriodic, but a run starts only once the previous one has finished: against a slow
+// answer the runs space out instead of piling up, and the period stays the least spacing of
+// starts. A run that ends after the period has passed is followed by the next at once.
+export function startChained(
+  run: PeriodicRun,
+  schedule: Schedule,
+  timers: Timers = browserTimers,
+): () => void {
+  let cancelled = false;
+  let timer: unknown = null;
+  let running = false;
+  let spaced = false;
+  const isCancelled = () => cancelled;
+  const begin = () => {
+    if (cancelled) return;
+    running = true;
+    spaced = false;
+    timer = timers.setTimeout(() => {
+      timer = null;
+      spaced = true;
+      if (!running) begin();
+    }, schedule.periodMs);
+    // A failing run must not end the schedule; the next start retries.
+    Promise.resolve()
+      .then(() => run(isCancelled))
+      .catch(() => {})
+      .finally(() => {
+        running = false;
+        if (spaced) begin();
+      });
+  };
+  timer = timers.setTimeout(() => {
+    timer = null;
+    begin();
+  }, schedule.firstDelayMs);
+  return () => {
+    cancelled = true;
+    if (timer !== null) timers.clearTimeout(timer);
+    timer = null;
+  };
+}
+
 export function startPeriodic(
   run: PeriodicRun,
   schedule: Schedule,

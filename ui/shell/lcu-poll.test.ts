@@ -88,14 +88,27 @@ describe("League client poll", () => {
     stop();
   });
 
-  it("starts the next cycle on time even while the previous call is still open", async () => {
-    const { checkLcu } = deferredChecks();
+  it.each([
+    ["answers after the spacing has passed: the next starts at once", 7000, 350 + 7000],
+    ["answers within the spacing: the next starts 3 s after the last start", 1000, 350 + 3000],
+  ])("starts no cycle while the previous one is open; %s", async (_name, answerAfter, next) => {
+    const { checkLcu, pending } = deferredChecks();
+    const starts: number[] = [];
+    checkLcu.mockImplementation(() => {
+      starts.push(Date.now() - t0);
+      return new Promise<boolean>((resolve) => pending.push(resolve));
+    });
+    const t0 = Date.now();
     const stop = startLcuPoll(
       pollDeps({ checkLcu, now, onCheck: () => {} }),
       createLcuPollMemory(),
     );
-    await vi.advanceTimersByTimeAsync(350 + 3000 + 3000);
-    expect(checkLcu).toHaveBeenCalledTimes(3);
+    await vi.advanceTimersByTimeAsync(350 + answerAfter - 1);
+    expect(starts).toEqual([350]);
+    await vi.advanceTimersByTimeAsync(1);
+    pending[0]!(false);
+    await vi.advanceTimersByTimeAsync(next - (350 + answerAfter));
+    expect(starts).toEqual([350, next]);
     stop();
   });
 

@@ -1,11 +1,11 @@
 import type { DodgePenalty, RankedQueueStatus, RiotProfile } from "../bridge";
-import { startPeriodic, type Timers } from "../lib/periodic";
+import { startChained, type Timers } from "../lib/periodic";
 import { kRankedUnknown, type LcuCheck } from "../state/lcu";
 
 export const kLcuPollFirstDelayMs = 350;
 export const kLcuPollPeriodMs = 3000;
 // The slower reads are spaced by the time of their last success, not by cycle count, because
-// cycles overlap when the client answers slowly.
+// cycles stretch when the client answers slowly.
 export const kProfileRefreshMs = 30_000;
 export const kChampionListRefreshMs = 120_000;
 export const kRankedRefreshMs = 60_000;
@@ -117,7 +117,9 @@ export function startLcuPoll(
   memory: LcuPollMemory,
   timers?: Timers,
 ): () => void {
-  return startPeriodic(
+  // A cycle starts only after the previous one finished, so a slow client cannot pile calls up
+  // in the native queue; 3 s stays the least spacing of starts.
+  return startChained(
     (isCancelled) => runLcuCycle(deps, memory, isCancelled),
     { firstDelayMs: kLcuPollFirstDelayMs, periodMs: kLcuPollPeriodMs },
     timers,
