@@ -1,6 +1,7 @@
 import { useState } from "react";
 
 import { ContinueSetupButton } from "../shell/ContinueSetupButton";
+import { useServices } from "../shell/services";
 import { Overlay } from "../shell/Overlay";
 import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
@@ -19,8 +20,9 @@ function ReadinessPanel() {
   const displayName = useLcu((s) => s.riotProfile?.display_name ?? null);
   const queue = useDraft((s) => queueAt(s.gameModeIdx));
   const profile = useDraft(activeProfile);
-  const running = useAutomation((s) => s.running);
+  const running = useStatus((s) => s.running);
   const simulating = useAutomation((s) => s.simulating);
+  const services = useServices();
   const rows = readinessRows({
     connected,
     riotDisplayName: displayName,
@@ -53,7 +55,7 @@ function ReadinessPanel() {
         type="button"
         className="db-button db-button-ghost"
         disabled={running || simulating}
-        onClick={() => runSimulation()}
+        onClick={() => runSimulation(services.timers)}
       >
         {simulating ? "Running simulation..." : "Run champ-select simulation"}
       </button>
@@ -63,8 +65,8 @@ function ReadinessPanel() {
 
 function TimelineCard() {
   const log = useStatus((s) => s.entries);
-  const phase = useAutomation((s) => s.status.phase);
-  const running = useAutomation((s) => s.running);
+  const phase = useStatus((s) => s.status.phase);
+  const running = useStatus((s) => s.running);
   const connected = useLcu((s) => s.lcuConnected);
   const primaryPick = useDraft((s) => activeProfile(s).pick_champ);
   const items = timelineItems({ log, currentPhase: phase, running, connected, primaryPick });
@@ -97,7 +99,7 @@ function TimelineCard() {
 }
 
 function DiagnosticCard() {
-  const status = useAutomation((s) => s.status);
+  const status = useStatus((s) => s.status);
   const connected = useLcu((s) => s.lcuConnected);
   const primaryBan = useDraft((s) => activeProfile(s).ban_champ);
   const card = diagnosticCard(status, connected, primaryBan);
@@ -135,13 +137,14 @@ function AutoAcceptWarning({ onAcknowledge }: { onAcknowledge: () => void }) {
 function AdminAutoAccept() {
   const autoAccept = useAutomation((s) => s.options.autoAccept);
   const acceptMode = useAutomation((s) => s.options.acceptMode);
+  const services = useServices();
   const [warning, setWarning] = useState(false);
   return (
     <>
       <Toggle
         label="Auto-accept"
         checked={autoAccept}
-        onChange={(on) => (on ? setWarning(true) : turnAutoAcceptOff())}
+        onChange={(on) => (on ? setWarning(true) : turnAutoAcceptOff(services))}
       />
       {autoAccept && (
         <div className="db-option-row">
@@ -168,7 +171,7 @@ function AdminAutoAccept() {
         <AutoAcceptWarning
           onAcknowledge={() => {
             setWarning(false);
-            acknowledgeAutoAccept();
+            acknowledgeAutoAccept(services);
           }}
         />
       )}

@@ -159,7 +159,10 @@ describe("automation tab", () => {
 
     fireEvent.click(button("Run champ-select simulation"));
     expect((button("Running simulation...") as HTMLButtonElement).disabled).toBe(true);
-    act(() => automationStore.setState({ simulating: false, running: true }));
+    act(() => {
+      automationStore.setState({ simulating: false });
+      native.emit("auto-status", { running: true, message: "In queue", phase: "queue" });
+    });
     expect((button("Run champ-select simulation") as HTMLButtonElement).disabled).toBe(true);
   });
 
@@ -168,8 +171,10 @@ describe("automation tab", () => {
     render(<AutomationTab />);
     expect(screen.queryByRole("alert")).toBeNull();
     act(() =>
-      automationStore.setState({
-        status: { running: true, message: "Pick lock result: false", phase: "champselect" },
+      native.emit("auto-status", {
+        running: true,
+        message: "Pick lock result: false",
+        phase: "champselect",
       }),
     );
     expect(

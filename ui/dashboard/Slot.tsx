@@ -2,7 +2,7 @@ import { memo, useState } from "react";
 
 import { useChampionIconUrl } from "../champions";
 import { activeProfile, draftStore, useDraft, type ChoiceSlot } from "../state/draft";
-import { isBanSlot, kSlotLabels, toggleSlot } from "./picker/picker-store";
+import { isBanSlot, kSlotLabels, toggleSlot, usePicker } from "./picker/picker-store";
 
 function SlotIcon({ champion, ban }: { champion: string; ban: boolean }) {
   const url = useChampionIconUrl(champion);
@@ -31,7 +31,7 @@ function SlotIcon({ champion, ban }: { champion: string; ban: boolean }) {
 // the picker when it already is the target.
 export const Slot = memo(function Slot({ slot }: { slot: ChoiceSlot }) {
   const champion = useDraft((s) => activeProfile(s)[slot]);
-  const targeted = useDraft((s) => s.pickerTarget === slot);
+  const targeted = usePicker((s) => s.target === slot);
   const ban = isBanSlot(slot);
   const label = kSlotLabels[slot];
   let value: string;

@@ -1,16 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 
 import type { TestTransport } from "../bridge/test-transport";
 import { defaultProfile, draftStore, type DraftProfile } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { statusStore } from "../state/status";
-import {
-  automationStore,
-  receiveStatus,
-  setAutomationOptions,
-  startLiveChoiceUpdates,
-  toggleAutomation,
-} from "./automation";
+import { automationStore, setAutomationOptions, toggleAutomation as toggle } from "./automation";
+import { profileActions } from "./profiles";
 import { callsOf, freshDashboard, type DashboardPage } from "./test-support";
 
 let page: DashboardPage;
@@ -29,7 +24,9 @@ function plan(gameModeIdx: number, choices: Partial<DraftProfile>) {
   });
 }
 
-const status = () => automationStore.getState().status;
+const status = () => statusStore.getState().status;
+const toggleAutomation = () => toggle(page.services);
+const receiveStatus = (payload: unknown) => native.emit("auto-status", payload);
 
 describe("start refusals", () => {
   it.each([
@@ -59,7 +56,7 @@ describe("start refusals", () => {
     lcuStore.getState().setRankedStatus({ ...ranked, checked: true });
     await toggleAutomation();
     expect(status()).toEqual({ running: false, message, phase: "error" });
-    expect(automationStore.getState().running).toBe(false);
+    expect(statusStore.getState().running).toBe(false);
     expect(native.names()).toEqual([]);
   });
 });
@@ -98,9 +95,11 @@ describe("start and stop", () => {
         fields: { pickChampion: "Ahri", banChampion: "Zed", source: "draft_plan" },
       },
     ]);
-    expect(automationStore.getState()).toMatchObject({
-      running: true,
-      pendingMatch: { queueId: 420, pick: "Ahri", ban: "Zed" },
+    expect(statusStore.getState().running).toBe(true);
+    expect(automationStore.getState().pendingMatch).toMatchObject({
+      queueId: 420,
+      pick: "Ahri",
+      ban: "Zed",
     });
   });
 
@@ -126,7 +125,7 @@ describe("start and stop", () => {
     plan(4, { pick_champ: "Annie" });
     await toggleAutomation();
     expect(status()).toEqual({ running: false, message: "Error: bridge closed", phase: "error" });
-    expect(automationStore.getState().running).toBe(false);
+    expect(statusStore.getState().running).toBe(false);
     expect(page.smartBan).toEqual([]);
   });
 
@@ -137,13 +136,14 @@ describe("start and stop", () => {
       throw new Error("no answer");
     });
     await toggleAutomation();
-    expect(automationStore.getState().running).toBe(true);
+    expect(statusStore.getState().running).toBe(true);
     expect(status().message).toBe("Starting...");
 
     native.handle("command", "stop_automation", () => null);
     await toggleAutomation();
     expect(status()).toEqual({ running: false, message: "Stopped.", phase: "idle" });
-    expect(automationStore.getState()).toMatchObject({ running: false, pendingMatch: null });
+    expect(statusStore.getState().running).toBe(false);
+    expect(automationStore.getState().pendingMatch).toBeNull();
   });
 
   it("ignores a second press while the start is still on its way", async () => {
@@ -152,7 +152,7 @@ describe("start and stop", () => {
     await toggleAutomation();
     await first;
     expect(native.names()).toEqual(["start_automation"]);
-    expect(automationStore.getState().running).toBe(true);
+    expect(statusStore.getState().running).toBe(true);
   });
 
   it("empties the log at start only when the Debug Log asks for it", async () => {
@@ -171,9 +171,9 @@ describe("start and stop", () => {
 describe("status events", () => {
   it("become the status and drive the running flag", () => {
     receiveStatus({ running: true, message: "In queue", phase: "queue" });
-    expect(automationStore.getState().running).toBe(true);
+    expect(statusStore.getState().running).toBe(true);
     receiveStatus({ running: false, message: "Stopped.", phase: "idle" });
-    expect(automationStore.getState().running).toBe(false);
+    expect(statusStore.getState().running).toBe(false);
     expect(status()).toEqual({ running: false, message: "Stopped.", phase: "idle" });
   });
 
@@ -196,12 +196,6 @@ describe("status events", () => {
 });
 
 describe("live choice updates", () => {
-  let stop: () => void;
-  beforeEach(() => {
-    stop = startLiveChoiceUpdates();
-  });
-  afterEach(() => stop());
-
   it("send all six choices on each change while running, and nothing while idle", async () => {
     plan(4, { pick_champ: "Annie", pick_backup: "Lux", ban_champ: "Zed" });
     draftStore.getState().setChoice("pick_third", "Ahri"); // idle: not sent
@@ -215,6 +209,30 @@ describe("live choice updates", () => {
         pickChampBackup: "",
         pickChampThird: "Ahri",
         banChamp: "Zed",
+        banChampBackup: "",
+        banChampThird: "",
+      },
+    ]);
+  });
+
+  it("send one update for a queue change that loads the queue's bound profile", async () => {
+    draftStore.setState({
+      gameModeIdx: 0,
+      profiles: [
+        { ...defaultProfile(), id: "a", name: "A", pick_champ: "Ahri", ban_champ: "Zed" },
+        { ...defaultProfile(), id: "b", name: "B", pick_champ: "Lux", ban_champ: "Yone" },
+      ],
+      activeProfileId: "a",
+      queueProfileMap: { "400": "b" },
+    });
+    await toggleAutomation();
+    profileActions.chooseQueue(2);
+    expect(callsOf(native, "update_automation_champions")).toEqual([
+      {
+        pickChamp: "Lux",
+        pickChampBackup: "",
+        pickChampThird: "",
+        banChamp: "",
         banChampBackup: "",
         banChampThird: "",
       },

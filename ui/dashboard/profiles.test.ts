@@ -1,14 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 
 import { activeProfile, defaultProfile, draftStore, type DraftProfile } from "../state/draft";
 import { storage } from "../storage/local";
-import {
-  addProfile,
-  deleteProfile,
-  profileActions,
-  renamedProfileName,
-  startQueueAutoLoad,
-} from "./profiles";
+import { addProfile, deleteProfile, profileActions, renamedProfileName } from "./profiles";
 import { freshDashboard } from "./test-support";
 
 const profile = (id: string, extra: Partial<DraftProfile> = {}): DraftProfile => ({
@@ -91,17 +85,32 @@ describe("game mode and queue bindings", () => {
     ]);
   });
 
-  describe("with the auto-load running", () => {
-    let stop: () => void;
+  it("a queue that loads its bound profile empties that profile's bans, never the one left", () => {
+    draftStore.setState({
+      profiles: [
+        profile("a", { pick_champ: "Ahri", ban_champ: "Zed", ban_backup: "Yasuo" }),
+        profile("b", { pick_champ: "Lux", ban_champ: "Yone", ban_third: "Teemo" }),
+      ],
+      activeProfileId: "a",
+      gameModeIdx: 0,
+      queueProfileMap: { "400": "b" },
+    });
+    profileActions.chooseQueue(2); // Normal Draft, bound to B
+    profileActions.chooseQueue(0); // back to Solo/Duo, unbound: B stays active
+    const [a, b] = draftStore.getState().profiles;
+    expect(activeProfile(draftStore.getState()).id).toBe("b");
+    expect([a?.ban_champ, a?.ban_backup]).toEqual(["Zed", "Yasuo"]);
+    expect([b?.ban_champ, b?.ban_backup, b?.ban_third]).toEqual(["", "", "Teemo"]);
+  });
+
+  describe("queue auto-load", () => {
     beforeEach(() => {
       draftStore.setState({
         profiles: [profile("a"), profile("b")],
         activeProfileId: "a",
         gameModeIdx: 0,
       });
-      stop = startQueueAutoLoad();
     });
-    afterEach(() => stop());
 
     it("binding Normal Draft to B loads B on switching to it; clearing leaves B active", () => {
       profileActions.chooseQueue(2);
@@ -120,8 +129,13 @@ describe("game mode and queue bindings", () => {
     });
 
     it("ignores a binding to a profile that no longer exists", () => {
-      draftStore.setState({ queueProfileMap: { "420": "gone" } });
+      draftStore.getState().restore({ queueProfileMap: { "420": "gone" } });
       expect(activeProfile(draftStore.getState()).id).toBe("a");
+    });
+
+    it("a restored binding loads its profile at once", () => {
+      draftStore.getState().restore({ queueProfileMap: { "420": "b" } });
+      expect(activeProfile(draftStore.getState()).id).toBe("b");
     });
   });
 });

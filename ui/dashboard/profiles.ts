@@ -4,10 +4,13 @@ import {
   kMaxProfiles,
   kNoChoices,
   queueAt,
+  settleQueueBinding,
   type DraftProfile,
   type DraftState,
 } from "../state/draft";
-import { storage, type QueueProfileMap } from "../storage/local";
+import type { QueueProfileMap } from "../storage/local";
+
+export { autoLoadTarget, boundProfile } from "../state/draft";
 
 // Draft profile and queue-binding rules as pure functions of the draft state, and the actions
 // that apply them to the draft store. The pure half is what the tests pin down.
@@ -54,29 +57,19 @@ export function renameProfile(state: ProfileState, id: string, text: string): Pr
   return { ...state, profiles: state.profiles.map((p) => (p.id === id ? { ...p, name } : p)) };
 }
 
-// Choosing a queue in the dashboard empties the primary and backup bans; the third is kept.
+// Choosing a queue in the dashboard empties the primary and backup bans; the third is kept. The
+// bans emptied are those in effect for the new queue: when it auto-loads its bound profile, that
+// profile's, and the profile being left keeps its own.
 export function chooseQueueState(state: DraftState, index: number): Partial<DraftState> {
-  const active = activeProfile(state);
+  const next = settleQueueBinding({ ...state, gameModeIdx: index });
+  const active = activeProfile(next);
   return {
     gameModeIdx: index,
-    profiles: state.profiles.map((p) =>
+    activeProfileId: next.activeProfileId,
+    profiles: next.profiles.map((p) =>
       p.id === active.id ? { ...p, ban_champ: "", ban_backup: "" } : p,
     ),
   };
-}
-
-// The profile bound to the current queue, when the binding names a profile that still exists.
-export function boundProfile(state: DraftState): DraftProfile | null {
-  const id = state.queueProfileMap[String(queueAt(state.gameModeIdx).queueId)];
-  if (id === undefined) return null;
-  return state.profiles.find((p) => p.id === id) ?? null;
-}
-
-// The ID the queue binding wants active, or null when nothing needs to change.
-export function autoLoadTarget(state: DraftState): string | null {
-  const bound = boundProfile(state);
-  if (!bound || bound.id === activeProfile(state).id) return null;
-  return bound.id;
 }
 
 export function bindQueue(state: DraftState): QueueProfileMap {
@@ -90,38 +83,16 @@ export function clearQueueBinding(state: DraftState): QueueProfileMap {
   return map;
 }
 
-// Actions on the draft store.
+// Actions on the draft store; each is one update, the queue auto-load included.
+const update = (change: (state: DraftState) => Partial<DraftState>) =>
+  draftStore.getState().update(change);
+
 export const profileActions = {
-  add: (nowMs: number = Date.now()) => draftStore.setState((s) => addProfile(s, nowMs)),
-  remove: (id: string) => draftStore.setState((s) => deleteProfile(s, id)),
-  rename: (id: string, text: string) => draftStore.setState((s) => renameProfile(s, id, text)),
-  activate: (id: string) => draftStore.setState({ activeProfileId: id }),
-  chooseQueue: (index: number) => draftStore.setState((s) => chooseQueueState(s, index)),
-  bindQueue: () => setQueueMap(bindQueue(draftStore.getState())),
-  clearQueueBinding: () => setQueueMap(clearQueueBinding(draftStore.getState())),
+  add: (nowMs: number = Date.now()) => update((s) => addProfile(s, nowMs)),
+  remove: (id: string) => update((s) => deleteProfile(s, id)),
+  rename: (id: string, text: string) => update((s) => renameProfile(s, id, text)),
+  activate: (id: string) => update(() => ({ activeProfileId: id })),
+  chooseQueue: (index: number) => update((s) => chooseQueueState(s, index)),
+  bindQueue: () => update((s) => ({ queueProfileMap: bindQueue(s) })),
+  clearQueueBinding: () => update((s) => ({ queueProfileMap: clearQueueBinding(s) })),
 };
-
-// The map is stored at once, not only with the account's settings.
-function setQueueMap(queueProfileMap: QueueProfileMap): void {
-  draftStore.setState({ queueProfileMap });
-  storage.queueProfileMap.set(queueProfileMap);
-}
-
-// Keeps the active profile on the one bound to the current queue. Returns the unsubscribe.
-export function startQueueAutoLoad(): () => void {
-  const apply = () => {
-    const target = autoLoadTarget(draftStore.getState());
-    if (target !== null) draftStore.setState({ activeProfileId: target });
-  };
-  apply();
-  return draftStore.subscribe((state, previous) => {
-    if (
-      state.gameModeIdx !== previous.gameModeIdx ||
-      state.queueProfileMap !== previous.queueProfileMap ||
-      state.profiles !== previous.profiles ||
-      state.activeProfileId !== previous.activeProfileId
-    ) {
-      apply();
-    }
-  });
-}

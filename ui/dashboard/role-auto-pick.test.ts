@@ -8,7 +8,6 @@ import {
   roleAutoPickStore,
   setRoleAutoPick,
   setRolePlan,
-  startRoleDetection,
 } from "./role-auto-pick";
 import { freshDashboard } from "./test-support";
 
@@ -36,34 +35,33 @@ describe("role detection from a session", () => {
 });
 
 describe("role auto-pick", () => {
-  let read: ReturnType<typeof vi.fn<() => Promise<string>>>;
-  let stop: () => void;
+  // The champion-select session the client answers with; a thrown error is a failed read.
+  let answer: () => string;
+  let reads: () => number;
 
   beforeEach(() => {
-    freshDashboard();
     vi.useFakeTimers();
-    read = vi.fn(() => Promise.resolve(session("BOTTOM")));
-    stop = startRoleDetection(undefined, read);
+    const { native } = freshDashboard();
+    answer = () => session("BOTTOM");
+    native.handle("command", "debug_champ_select", () => answer());
+    reads = () => native.names().filter((n) => n === "debug_champ_select").length;
   });
-  afterEach(() => {
-    stop();
-    vi.useRealTimers();
-  });
+  afterEach(() => vi.useRealTimers());
 
   const tick = () => vi.advanceTimersByTimeAsync(kRoleDetectionPeriodMs);
 
   it("polls every 2 s only while enabled, and stores the switch", async () => {
     await tick();
-    expect(read).not.toHaveBeenCalled();
+    expect(reads()).toBe(0);
     setRoleAutoPick(true);
     expect(storage.roleAutoPick.get()).toBe(true);
     await tick();
     await tick();
-    expect(read).toHaveBeenCalledTimes(2);
+    expect(reads()).toBe(2);
     expect(roleAutoPickStore.getState().detectedRole).toBe("bottom");
     setRoleAutoPick(false);
     await tick();
-    expect(read).toHaveBeenCalledTimes(2);
+    expect(reads()).toBe(2);
   });
 
   it("fills an empty primary pick and ban from the role's plan, never replacing a choice", async () => {
@@ -77,10 +75,17 @@ describe("role auto-pick", () => {
     expect([active.pick_champ, active.ban_champ]).toEqual(["Ashe", "Draven"]);
   });
 
-  it("ignores a failing session read", async () => {
-    read.mockRejectedValue(new Error("No active champ select session"));
+  it("keeps the detected role through a failed read and detects again on the next", async () => {
     setRoleAutoPick(true);
     await tick();
-    expect(roleAutoPickStore.getState().detectedRole).toBeNull();
+    answer = () => {
+      throw new Error("No active champ select session");
+    };
+    await tick();
+    expect(roleAutoPickStore.getState().detectedRole).toBe("bottom");
+    answer = () => session("UTILITY");
+    await tick();
+    expect(roleAutoPickStore.getState().detectedRole).toBe("utility");
+    expect(reads()).toBe(3);
   });
 });

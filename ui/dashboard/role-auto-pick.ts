@@ -1,10 +1,9 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import { commands } from "../bridge";
-import { browserTimers, startPeriodic, type Timers } from "../lib/periodic";
+import { startPeriodic, type Timers } from "../lib/periodic";
 import { activeProfile, draftStore } from "../state/draft";
-import { storage, type RoleKey, type RolePlan, type RoleProfiles } from "../storage/local";
+import type { RoleKey, RolePlan, RoleProfiles } from "../storage/local";
 
 // Role auto-pick: while enabled, the champion-select session is read every 2 s; the player's
 // assigned position selects a role plan that fills an empty primary pick and ban. Choices the
@@ -66,8 +65,9 @@ export interface RoleAutoPickState {
   detectedRole: RoleKey | null;
 }
 
+// Off until boot restores the stored switch.
 export const roleAutoPickStore = createStore<RoleAutoPickState>()(() => ({
-  enabled: storage.roleAutoPick.get(),
+  enabled: false,
   detectedRole: null,
 }));
 
@@ -76,21 +76,19 @@ export function useRoleAutoPick<T>(select: (state: RoleAutoPickState) => T): T {
 }
 
 export function setRoleAutoPick(enabled: boolean): void {
-  storage.roleAutoPick.set(enabled);
   roleAutoPickStore.setState({
     enabled,
     detectedRole: enabled ? roleAutoPickStore.getState().detectedRole : null,
   });
 }
 
-// Changes one role's pick or ban and stores the plans at once (local storage; the account
-// settings follow the draft store).
+// Changes one role's pick or ban; the plans are stored at once by the draft's persistence.
 export function setRolePlan(role: RoleKey, change: Partial<RolePlan>): void {
-  const current = draftStore.getState().roleProfiles;
-  const plan: RolePlan = { pick: "", ban: "", ...current[role], ...change };
-  const roleProfiles: RoleProfiles = { ...current, [role]: plan };
-  draftStore.setState({ roleProfiles });
-  storage.roleProfiles.set(roleProfiles);
+  draftStore.getState().update(({ roleProfiles: current }) => {
+    const plan: RolePlan = { pick: "", ban: "", ...current[role], ...change };
+    const roleProfiles: RoleProfiles = { ...current, [role]: plan };
+    return { roleProfiles };
+  });
 }
 
 // One detection pass: reads the session and applies the role's plan to the current choices as
@@ -110,15 +108,15 @@ export async function detectOnce(
   const draft = draftStore.getState();
   const active = activeProfile(draft);
   const fill = rolePlanFill(draft.roleProfiles[role], active.pick_champ, active.ban_champ);
-  if (fill.pick_champ !== undefined) draft.setChoice("pick_champ", fill.pick_champ);
-  if (fill.ban_champ !== undefined) draftStore.getState().setChoice("ban_champ", fill.ban_champ);
+  if (fill.pick_champ === undefined && fill.ban_champ === undefined) return;
+  // Both primaries in one change, so a run under way hears of it once.
+  draft.update((state) => ({
+    profiles: state.profiles.map((p) => (p.id === active.id ? { ...p, ...fill } : p)),
+  }));
 }
 
 // Polls only while enabled; turning it off tears the timer down and drops a late answer.
-export function startRoleDetection(
-  timers: Timers = browserTimers,
-  readSession: () => Promise<string> = commands.debugChampSelect,
-): () => void {
+export function startRoleDetection(timers: Timers, readSession: () => Promise<string>): () => void {
   let stopPoll: (() => void) | null = null;
   const sync = (enabled: boolean) => {
     if (enabled && !stopPoll) {

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { defaultProfile, draftStore } from "../state/draft";
 import { statusStore } from "../state/status";
-import { automationStore } from "./automation";
+import { automationStore, toggleAutomation } from "./automation";
 import { kSimulationStepMs, runSimulation, simulationStates } from "./simulation";
 import { freshDashboard } from "./test-support";
 
@@ -19,10 +19,10 @@ describe("champ-select simulation", () => {
       profiles: [{ ...defaultProfile(), pick_champ: "Ahri", pick_backup: "Lux", ban_champ: "Zed" }],
     });
     expect(runSimulation()).toBe(true);
-    const seen = [automationStore.getState().status];
+    const seen = [statusStore.getState().status];
     for (let i = 1; i < 6; i++) {
       vi.advanceTimersByTime(kSimulationStepMs);
-      seen.push(automationStore.getState().status);
+      seen.push(statusStore.getState().status);
     }
     expect(seen.map((s) => [s.phase, s.message])).toEqual([
       ["connecting", "Simulation: validating League connection..."],
@@ -36,9 +36,22 @@ describe("champ-select simulation", () => {
     expect(automationStore.getState().simulating).toBe(true);
     vi.advanceTimersByTime(kSimulationStepMs);
     expect(automationStore.getState().simulating).toBe(false);
-    expect(automationStore.getState().status.message).toBe("Simulation complete: Ahri → Lux.");
+    expect(statusStore.getState().status.message).toBe("Simulation complete: Ahri → Lux.");
     expect(statusStore.getState().entries).toEqual([]);
     expect(native.requests).toEqual([]);
+  });
+
+  it("leaves a Start refusal made during it on the status line", async () => {
+    const { services } = freshDashboard();
+    expect(runSimulation()).toBe(true);
+    vi.advanceTimersByTime(kSimulationStepMs);
+    await toggleAutomation(services); // no primary pick
+    vi.advanceTimersByTime(kSimulationStepMs * 6);
+    expect(statusStore.getState().status).toEqual({
+      running: false,
+      message: "Pick a primary champion before starting.",
+      phase: "error",
+    });
   });
 
   it("words an empty plan", () => {
@@ -56,9 +69,9 @@ describe("champ-select simulation", () => {
   });
 
   it("is ignored while the automation runs or another simulation runs", () => {
-    automationStore.setState({ running: true });
+    statusStore.setState({ running: true });
     expect(runSimulation()).toBe(false);
-    automationStore.setState({ running: false });
+    statusStore.setState({ running: false });
     expect(runSimulation()).toBe(true);
     expect(runSimulation()).toBe(false);
   });

@@ -1,6 +1,6 @@
 import { browserTimers, type Timers } from "../lib/periodic";
 import { activeProfile, draftStore } from "../state/draft";
-import type { AutoStatus } from "../state/status";
+import { statusStore, type AutoStatus } from "../state/status";
 import { automationStore } from "./automation";
 import { pickChain, type Choices } from "./start-rules";
 
@@ -32,17 +32,15 @@ export function simulationStates(choices: Choices): AutoStatus[] {
 // Each state stays 650 ms; the last one stays on the status line after the run ends. Returns
 // false when the run was ignored (automation running or a simulation already under way).
 export function runSimulation(timers: Timers = browserTimers): boolean {
-  const { running, simulating } = automationStore.getState();
-  if (running || simulating) return false;
+  const { simulating } = automationStore.getState();
+  if (statusStore.getState().running || simulating) return false;
   const states = simulationStates(activeProfile(draftStore.getState()));
-  automationStore.setState({ simulating: true, status: states[0] as AutoStatus });
+  automationStore.setState({ simulating: true });
+  statusStore.getState().beginSimulation(states[0] as AutoStatus);
   states.slice(1).forEach((status, i) => {
     timers.setTimeout(
-      () => {
-        // A real run started meanwhile owns the status line.
-        if (automationStore.getState().running) return;
-        automationStore.setState({ status });
-      },
+      // A real run, a refusal or an engine event shown meanwhile keeps the line.
+      () => statusStore.getState().simulationStep(status),
       kSimulationStepMs * (i + 1),
     );
   });

@@ -2,7 +2,7 @@
 // and a ban chosen by hand. The events are analytics for the maker's ban suggestions; recording
 // them needs the signed-in account, the device ID and the "Improve smart bans" setting, none of
 // which the page has yet. Until the recording command and that setting exist, an event is built
-// and handed to the sink below, which keeps nothing and sends nothing: sending without the
+// and handed to the page's sink (see the page services), which keeps nothing and sends nothing: sending without the
 // player's consent setting would be wrong, so the safe default is silence.
 
 export type SmartBanEventType = "automation_started" | "manual_ban_selected";
@@ -14,16 +14,8 @@ export interface SmartBanEvent {
 
 export type SmartBanSink = (event: SmartBanEvent) => void;
 
-const silentSink: SmartBanSink = () => {};
-let sink: SmartBanSink = silentSink;
-
-// The recording side installs its sink here once it exists; tests install one to watch.
-export function setSmartBanSink(next: SmartBanSink | null): void {
-  sink = next ?? silentSink;
-}
-
 // A failing sink must never disturb the start or the choice that caused the event.
-function send(event: SmartBanEvent): void {
+function send(sink: SmartBanSink, event: SmartBanEvent): void {
   try {
     sink(event);
   } catch (error) {
@@ -32,13 +24,17 @@ function send(event: SmartBanEvent): void {
 }
 
 export const smartBanEvents = {
-  automationStarted: (pickChampion: string, banChampion: string) =>
-    send({
+  automationStarted: (sink: SmartBanSink, pickChampion: string, banChampion: string) =>
+    send(sink, {
       eventType: "automation_started",
       fields: { pickChampion, banChampion, source: "draft_plan" },
     }),
-  manualBanSelected: (banChampion: string, slot: "ban_champ" | "ban_backup" | "ban_third") =>
-    send({
+  manualBanSelected: (
+    sink: SmartBanSink,
+    banChampion: string,
+    slot: "ban_champ" | "ban_backup" | "ban_third",
+  ) =>
+    send(sink, {
       eventType: "manual_ban_selected",
       fields: { banChampion, source: kBanSlotSource[slot] },
     }),

@@ -1,33 +1,26 @@
 import type { TestTransport } from "../bridge/test-transport";
 import { catalogueStore } from "../champions";
-import { freshPage } from "../shell/test-support";
+import type { Services } from "../shell/services";
+import { freshPage, testServices, type Recorders } from "../shell/test-support";
+import { startPersistence } from "../storage/persist";
 import type { KeyValueBackend } from "../storage/local";
-import { automationStore, configureAutomation } from "./automation";
-import { pickerStore } from "./picker/picker-store";
-import { roleAutoPickStore } from "./role-auto-pick";
-import { setSmartBanSink, type SmartBanEvent } from "./smart-ban-events";
+import { startDashboard } from "./runtime";
 
-export interface DashboardPage {
+export interface DashboardPage extends Recorders {
   native: TestTransport;
   stored: KeyValueBackend;
-  sounds: { previousPhase: string; message: string; phase: string }[];
-  smartBan: SmartBanEvent[];
+  services: Services;
 }
 
-// A fresh page plus the dashboard's own stores, a native side that accepts the automation
-// commands, and recorders in place of the speakers and the smart-ban sink.
+// What the previous test's page left running.
+let stopPrevious: (() => void) | null = null;
+
+// A fresh page with the dashboard's page-lifetime work and the stores' persistence running as
+// boot starts them, a native side that accepts the automation commands, and recorders in place
+// of the speakers and the smart-ban sink.
 export function freshDashboard(): DashboardPage {
+  stopPrevious?.();
   const { native, stored } = freshPage();
-  automationStore.setState(automationStore.getInitialState(), true);
-  pickerStore.setState({
-    search: "",
-    classFilter: null,
-    sortMode: "alpha",
-    dragged: null,
-    hovered: null,
-    champOrder: [],
-  });
-  roleAutoPickStore.setState({ enabled: false, detectedRole: null });
   catalogueStore.setState(catalogueStore.getInitialState(), true);
   for (const name of [
     "start_automation",
@@ -37,16 +30,11 @@ export function freshDashboard(): DashboardPage {
   ]) {
     native.handle("command", name, () => null);
   }
-  const sounds: DashboardPage["sounds"] = [];
-  configureAutomation({
-    playStatusSounds: (previousPhase, status) => {
-      sounds.push({ previousPhase, message: status.message, phase: status.phase });
-    },
-    wallClock: () => new Date(2026, 0, 2, 9, 5, 7).getTime(),
-  });
-  const smartBan: SmartBanEvent[] = [];
-  setSmartBanSink((event) => smartBan.push(event));
-  return { native, stored, sounds, smartBan };
+  const { services, recorded } = testServices();
+  const stops = [startPersistence(), startDashboard(services)];
+  services.events.endReplay();
+  stopPrevious = () => stops.forEach((stop) => stop());
+  return { native, stored, services, ...recorded };
 }
 
 // The arguments of every call of one command, in order.

@@ -1,12 +1,13 @@
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 
 import { useApp } from "../state/app";
-import { useDraft } from "../state/draft";
+import { usePickerTarget } from "../dashboard/picker/picker-store";
 import { useOverlays } from "../state/overlays";
 import { sessionStore, useSession } from "../state/session";
 import "./App.css";
 import { boot } from "./boot";
 import { MainArea } from "./MainArea";
+import { pageServices, ServicesProvider, type Services } from "./services";
 import { SetupDialog } from "./SetupDialog";
 import { TitleBar } from "./TitleBar";
 import { TrayCloseDialog } from "./TrayCloseDialog";
@@ -25,7 +26,7 @@ export function suppressContextMenu(doc: Document, isAdmin: () => boolean): () =
 function FloatingMain({ views }: { views: AppViews }) {
   const isAdmin = useSession((s) => s.session.isAdmin);
   const debugLog = useOverlays((s) => s.debugLog);
-  const pickerOpen = useDraft((s) => s.pickerTarget !== null);
+  const pickerOpen = usePickerTarget() !== null;
   if (isAdmin && debugLog && views.debugLog) {
     return <MainArea label="Debug Log">{views.debugLog}</MainArea>;
   }
@@ -35,21 +36,33 @@ function FloatingMain({ views }: { views: AppViews }) {
   return null;
 }
 
-export function App({ views = appViews, runBoot = true }: { views?: AppViews; runBoot?: boolean }) {
-  useEffect(() => (runBoot ? boot() : undefined), [runBoot]);
+export function App({
+  views = appViews,
+  runBoot = true,
+  services = pageServices(),
+}: {
+  views?: AppViews;
+  runBoot?: boolean;
+  services?: Services;
+}) {
+  // One services object for the page's whole life: boot and the components share it.
+  const [pageWide] = useState(services);
+  useEffect(() => (runBoot ? boot(pageWide) : undefined), [runBoot, pageWide]);
   useEffect(() => suppressContextMenu(document, () => sessionStore.getState().session.isAdmin), []);
   const view = useApp((s) => s.view);
   return (
-    <div className="app-frame">
-      <TitleBar />
-      {view === "app" && (
-        <div className="app-body">
-          <Workspace views={views.workspace} />
-          <FloatingMain views={views} />
-          <SetupDialog {...(views.openPicker ? { openPicker: views.openPicker } : {})} />
-          <TrayCloseDialog />
-        </div>
-      )}
-    </div>
+    <ServicesProvider services={pageWide}>
+      <div className="app-frame">
+        <TitleBar />
+        {view === "app" && (
+          <div className="app-body">
+            <Workspace views={views.workspace} />
+            <FloatingMain views={views} />
+            <SetupDialog {...(views.openPicker ? { openPicker: views.openPicker } : {})} />
+            <TrayCloseDialog />
+          </div>
+        )}
+      </div>
+    </ServicesProvider>
   );
 }

@@ -5,21 +5,28 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vites
 import { useTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { KeyValueBackend } from "../storage/local";
+import { startPersistence } from "../storage/persist";
 import { appStore } from "../state/app";
 import { activeProfile, draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { setupStore } from "../state/setup";
+import { pickerStore } from "../dashboard/picker/picker-store";
 import { SetupDialog } from "./SetupDialog";
 import { openSetupForced } from "./setup-actions";
 import { freshPage, riotProfile } from "./test-support";
 
 let stored: KeyValueBackend;
+let stopPersistence: () => void;
 
 beforeEach(() => {
   ({ stored } = freshPage());
+  stopPersistence = startPersistence();
   appStore.getState().versionKnown("1.0.68");
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  stopPersistence();
+});
 afterAll(() => useTransport(createDetachedTransport()));
 
 const finish = () => screen.getByRole("button", { name: /Finish setup|Complete the steps above/ });
@@ -106,11 +113,11 @@ describe("first-run setup card", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("sets the draft's picker target by default", () => {
+  it("opens the picker on the slot by default", () => {
     act(() => openSetupForced());
     render(<SetupDialog />);
     fireEvent.click(screen.getByRole("button", { name: "Choose your first pick" }));
-    expect(draftStore.getState().pickerTarget).toBe("pick_champ");
+    expect(pickerStore.getState().target).toBe("pick_champ");
   });
 
   it.each([

@@ -70,7 +70,7 @@ describe("boot", () => {
 
   it("polls at 350 ms when setup is already done, and keeps setup closed", async () => {
     native.handle("shell", "app.version", () => "1.0.68");
-    setupStore.setState({ setupDone: true });
+    storage.setupComplete.set(null);
     teardown = boot();
     await vi.advanceTimersByTimeAsync(350);
     expect(checks()).toBe(1);

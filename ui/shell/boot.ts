@@ -1,37 +1,34 @@
-import { commands, listen, parseWindowResized, shell } from "../bridge";
+import { parseWindowResized } from "../bridge";
 import { catalogueStore, loadCatalogue } from "../champions/catalogue";
 import { startArtCache } from "../champions/art-cache";
 import { dodgeTimerStore } from "../companion/dodge-timer";
+import { startDashboard } from "../dashboard/runtime";
 import { pageConfig } from "../lib/page-config";
-import { browserTimers, type Timers } from "../lib/periodic";
+import { hydrateStores, startPersistence } from "../storage/persist";
 import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { setupStore } from "../state/setup";
-import { statusStore } from "../state/status";
 import { createLcuPollMemory, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
 import { createPageRiotAccountTracker, riotIdPrefill } from "./riot-account";
+import { pageServices, type Services } from "./services";
 import { createUninstallCleanup } from "./uninstall-cleanup";
 
 export const kSetupAutoOpenDelayMs = 120;
 
-export interface BootOptions {
-  timers?: Timers;
-  now?: () => number; // monotonic, for call durations and poll spacing
-  clock?: () => number; // wall clock, for log times
-  fetch?: typeof fetch;
-}
-
-// Everything the page starts on first render. The version lookup, the catalogue load, the League
-// client poll, the window state query and the subscriptions start together; the rest waits for
-// bootReady and a closed setup. Returns the teardown; answers arriving after it are dropped.
-export function boot(options: BootOptions = {}): () => void {
-  const timers = options.timers ?? browserTimers;
-  const now = options.now ?? (() => performance.now());
-  const clock = options.clock ?? (() => Date.now());
+// Everything the page starts on first render. The stores are restored from local storage first
+// and their persistence starts; then the version lookup, the catalogue load, the League client
+// poll, the window state query, the dashboard's work and the subscriptions start together; the
+// rest waits for bootReady and a closed setup. Returns the teardown; answers arriving after it
+// are dropped.
+export function boot(services: Services = pageServices()): () => void {
+  const { commands, shell, timers, clock } = services;
   let torndown = false;
   const teardowns: (() => void)[] = [];
+
+  hydrateStores();
+  teardowns.push(startPersistence());
 
   shell.appVersion().then(
     (version) => {
@@ -49,20 +46,27 @@ export function boot(options: BootOptions = {}): () => void {
     () => {},
   );
 
-  teardowns.push(loadCatalogue(pageConfig().ddragonBaseUrl, options.fetch));
-  teardowns.push(startArtCache({ timers }));
+  teardowns.push(loadCatalogue(pageConfig().ddragonBaseUrl, services.fetch));
+  teardowns.push(
+    startArtCache({
+      timers,
+      prepare: (version, champions) => commands.prepareChampionArtCache(version, champions),
+      fileUrl: (path) => shell.asset.fileUrl(path),
+      listen: services.events.listen,
+    }),
+  );
 
   const account = createPageRiotAccountTracker(timers);
   teardowns.push(() => account.stop());
   teardowns.push(draftStore.subscribe(() => account.draftChanged()));
 
   const pollDeps: LcuPollDeps = {
-    checkLcu: commands.checkLcu,
-    getRiotProfile: commands.getRiotProfile,
-    getChampionList: commands.getChampionList,
-    getRankedQueueStatus: commands.getRankedQueueStatus,
-    getDodgePenalty: commands.getDodgePenalty,
-    now,
+    checkLcu: () => commands.checkLcu(),
+    getRiotProfile: () => commands.getRiotProfile(),
+    getChampionList: () => commands.getChampionList(),
+    getRankedQueueStatus: () => commands.getRankedQueueStatus(),
+    getDodgePenalty: () => commands.getDodgePenalty(),
+    now: services.now,
     isSetupOpen: () => setupStore.getState().setupOpen,
     onCheck: (check) => lcuStore.getState().applyCheck(check),
     onProfile: (profile) => {
@@ -121,13 +125,15 @@ export function boot(options: BootOptions = {}): () => void {
   teardowns.push(appStore.subscribe(feedCleanup), setupStore.subscribe(feedCleanup));
   teardowns.push(() => cleanup.stop());
 
+  teardowns.push(startDashboard(services));
   teardowns.push(
-    listen("auto-status", (payload) => statusStore.getState().receive(payload, clock())),
-    listen("window-resized", (payload) => {
+    services.events.listen("window-resized", (payload) => {
       const resized = parseWindowResized(payload);
       if (resized) appStore.getState().setWindowMaximized(resized.maximized);
     }),
   );
+  // Every boot subscription has heard what arrived before it; later listeners hear only news.
+  services.events.endReplay();
 
   return () => {
     torndown = true;

@@ -40,9 +40,9 @@ describe("Riot-account switch", () => {
       roleProfiles: {},
       queueProfileMap: {},
     });
-    // Changes outside the five values (the picker target) write nothing.
+    // Changes outside the five values write nothing.
     storage.riotAccountSettings.set("a", { ...stored("a"), gameModeIdx: 9 } as never);
-    draftStore.getState().setPickerTarget("ban_champ");
+    draftStore.setState({ ...draftStore.getState() });
     await vi.advanceTimersByTimeAsync(1000);
     expect(stored("a")?.["gameModeIdx"]).toBe(9);
     unsubscribe();

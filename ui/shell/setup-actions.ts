@@ -1,4 +1,4 @@
-import { draftStore, queueAt, type ChoiceSlot } from "../state/draft";
+import { draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { setupStore } from "../state/setup";
 
@@ -19,10 +19,8 @@ export function chooseSetupMode(index: number): void {
   }
 }
 
-// The champion picker is shown while the draft names a target slot.
-export function openPickerOn(slot: ChoiceSlot): void {
-  draftStore.getState().setPickerTarget(slot);
-}
+// The champion picker is shown while it has a target slot.
+export { openPickerOn } from "../dashboard/picker/picker-store";
 
 export function finishSetup(): void {
   const puuid = lcuStore.getState().riotProfile?.puuid || null;

@@ -1,6 +1,11 @@
 import type { RiotProfile } from "../bridge";
-import { useTransport } from "../bridge";
+import { commands, endEventReplay, listen, shell, useTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
+import { automationStore } from "../dashboard/automation";
+import { pickerStore } from "../dashboard/picker/picker-store";
+import { roleAutoPickStore } from "../dashboard/role-auto-pick";
+import type { SmartBanEvent } from "../dashboard/smart-ban-events";
+import { browserTimers } from "../lib/periodic";
 import { createMemoryBackend, useStorageBackend, type KeyValueBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
@@ -9,14 +14,27 @@ import { overlayStore } from "../state/overlays";
 import { sessionStore } from "../state/session";
 import { setupStore } from "../state/setup";
 import { statusStore } from "../state/status";
+import type { Services } from "./services";
 
-// A fresh page for each test: empty storage, initial stores and a native side that answers the
-// window built-ins.
+const kStores = [
+  appStore,
+  draftStore,
+  lcuStore,
+  overlayStore,
+  sessionStore,
+  setupStore,
+  statusStore,
+  automationStore,
+  pickerStore,
+  roleAutoPickStore,
+];
+
+// A fresh page for each test: empty storage, every store at its defaults and a native side that
+// answers the window built-ins.
 export function freshPage(): { native: TestTransport; stored: KeyValueBackend } {
   const stored = createMemoryBackend();
   useStorageBackend(stored);
-  const stores = [appStore, draftStore, lcuStore, overlayStore, sessionStore, setupStore];
-  for (const store of [...stores, statusStore]) {
+  for (const store of kStores) {
     (store.setState as (s: unknown, replace: true) => void)(store.getInitialState(), true);
   }
   const native = new TestTransport();
@@ -33,6 +51,36 @@ export function freshPage(): { native: TestTransport; stored: KeyValueBackend } 
   native.handle("command", "hide_main_window", () => null);
   useTransport(native);
   return { native, stored };
+}
+
+export interface Recorders {
+  sounds: { previousPhase: string; message: string; phase: string }[];
+  voices: [string, string][];
+  smartBan: SmartBanEvent[];
+}
+
+// The page's services over the test transport, with the fake timers Vitest installs, fixed
+// clocks and recorders in place of the speakers and the smart-ban sink.
+export function testServices(overrides: Partial<Services> = {}): {
+  services: Services;
+  recorded: Recorders;
+} {
+  const recorded: Recorders = { sounds: [], voices: [], smartBan: [] };
+  const services: Services = {
+    commands,
+    shell,
+    events: { listen, endReplay: endEventReplay },
+    timers: browserTimers,
+    now: () => 0,
+    clock: () => new Date(2026, 0, 2, 9, 5, 7).getTime(),
+    fetch: undefined,
+    playStatusSounds: (previousPhase, status) =>
+      void recorded.sounds.push({ previousPhase, message: status.message, phase: status.phase }),
+    voice: { play: (champion, kind) => void recorded.voices.push([champion, kind]) },
+    smartBan: (event) => void recorded.smartBan.push(event),
+    ...overrides,
+  };
+  return { services, recorded };
 }
 
 export function riotProfile(overrides: Partial<RiotProfile> = {}): RiotProfile {

@@ -1,8 +1,6 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import { storage } from "../storage/local";
-
 export type View = "app" | "verify_email" | "setup_username";
 export type WorkspaceTab = "draft" | "automation" | "tools" | "settings";
 
@@ -32,7 +30,8 @@ export interface DeviceBanState {
   deviceId: string;
 }
 
-// The page-wide items of the root state that are not owned by a narrower store.
+// The page-wide items of the root state that are not owned by a narrower store. The stored
+// ones (the Riot ID, the reminders used) start from defaults until boot restores them.
 export interface AppStore {
   view: View;
   appVersion: string;
@@ -60,11 +59,11 @@ export const appStore = createStore<AppStore>()((set) => ({
   bootReady: false,
   windowMaximized: false,
   workspaceTab: "draft",
-  riotName: storage.summonerName.get(),
-  riotTag: storage.tagLine.get(),
-  selfRegion: storage.selfRegion.get(),
+  riotName: "",
+  riotTag: "NA1",
+  selfRegion: "na1",
   updater: { status: "idle", offeredVersion: "", releaseNotes: "", error: "", installing: false },
-  forcedUpdate: { shown: false, minimumVersion: "", remindersUsed: storage.updateWarnings.get() },
+  forcedUpdate: { shown: false, minimumVersion: "", remindersUsed: 0 },
   announcement: { text: "", id: "", shown: false },
   deviceBan: { banned: false, message: "", deviceId: "" },
   versionKnown: (appVersion) => set({ appVersion, bootReady: true }),
@@ -72,15 +71,11 @@ export const appStore = createStore<AppStore>()((set) => ({
   setWindowMaximized: (windowMaximized) => set({ windowMaximized }),
   setWorkspaceTab: (workspaceTab) => set({ workspaceTab }),
   setRiotId: ({ name, tag, region }) =>
-    set((state) => {
-      // The region is kept on every change; name and tag are stored by the analysis screen.
-      if (region !== undefined && region !== state.selfRegion) storage.selfRegion.set(region);
-      return {
-        riotName: name ?? state.riotName,
-        riotTag: tag ?? state.riotTag,
-        selfRegion: region ?? state.selfRegion,
-      };
-    }),
+    set((state) => ({
+      riotName: name ?? state.riotName,
+      riotTag: tag ?? state.riotTag,
+      selfRegion: region ?? state.selfRegion,
+    })),
 }));
 
 export function useApp<T>(select: (state: AppStore) => T): T {

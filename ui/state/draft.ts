@@ -3,7 +3,6 @@ import { createStore } from "zustand/vanilla";
 
 import {
   normaliseRoleProfiles,
-  storage,
   type DraftProfileRecord,
   type QueueProfileMap,
   type RoleProfiles,
@@ -11,7 +10,7 @@ import {
 
 // The draft plan: the queue to play, the named sets of picks and bans, the queue bindings and
 // the role plans. The dashboard edits it; first-run setup and the Riot-account switch read and
-// restore it.
+// restore it. It starts from defaults: boot restores what was stored (storage/persist.ts).
 
 export interface QueueOption {
   label: string;
@@ -89,15 +88,37 @@ export interface DraftState {
   activeProfileId: string;
   roleProfiles: RoleProfiles;
   queueProfileMap: QueueProfileMap;
-  // The champion-picker slot the next chosen champion goes to, or null when the picker is closed.
-  pickerTarget: ChoiceSlot | null;
 }
 
 export interface DraftStore extends DraftState {
   setGameModeIdx(index: number): void;
   setChoice(slot: ChoiceSlot, champion: string): void;
-  setPickerTarget(slot: ChoiceSlot | null): void;
+  // Applies a change of any draft values; the queue binding is settled in the same update.
+  update(change: (state: DraftState) => Partial<DraftState>): void;
+  // Boot's stored values and each Riot account's own go in through here.
   restore(values: Partial<AccountDraftValues>): void;
+}
+
+// The profile bound to the current queue, when the binding names a profile that still exists.
+export function boundProfile(state: DraftState): DraftProfile | null {
+  const id = state.queueProfileMap[String(queueAt(state.gameModeIdx).queueId)];
+  if (id === undefined) return null;
+  return state.profiles.find((p) => p.id === id) ?? null;
+}
+
+// The ID the queue binding wants active, or null when nothing needs to change.
+export function autoLoadTarget(state: DraftState): string | null {
+  const bound = boundProfile(state);
+  if (!bound || bound.id === activeProfile(state).id) return null;
+  return bound.id;
+}
+
+// The queue auto-load as part of every change: the current queue's bound profile becomes active
+// in the same update that changed the queue, the map, the list or the active ID, so one change
+// is one notification.
+export function settleQueueBinding<T extends DraftState>(state: T): T {
+  const target = autoLoadTarget(state);
+  return target === null ? state : { ...state, activeProfileId: target };
 }
 
 // The five values that travel with each Riot account.
@@ -106,28 +127,29 @@ export type AccountDraftValues = Pick<
   "profiles" | "activeProfileId" | "gameModeIdx" | "roleProfiles" | "queueProfileMap"
 >;
 
-export const draftStore = createStore<DraftStore>()((set) => ({
-  gameModeIdx: 0,
-  profiles: [defaultProfile()],
-  activeProfileId: "default",
-  roleProfiles: storage.roleProfiles.get(),
-  queueProfileMap: storage.queueProfileMap.get(),
-  pickerTarget: null,
-  setGameModeIdx: (gameModeIdx) => set({ gameModeIdx }),
-  setChoice: (slot, champion) =>
-    set((state) => {
-      const active = activeProfile(state);
-      return {
-        profiles: state.profiles.map((p) => (p.id === active.id ? { ...p, [slot]: champion } : p)),
-      };
-    }),
-  setPickerTarget: (pickerTarget) => set({ pickerTarget }),
-  restore: (values) => {
-    set(values);
-    if (values.roleProfiles) storage.roleProfiles.set(values.roleProfiles);
-    if (values.queueProfileMap) storage.queueProfileMap.set(values.queueProfileMap);
-  },
-}));
+export const draftStore = createStore<DraftStore>()((set, get) => {
+  const update = (change: (state: DraftState) => Partial<DraftState>) =>
+    set(settleQueueBinding({ ...get(), ...change(get()) }), true);
+  return {
+    gameModeIdx: 0,
+    profiles: [defaultProfile()],
+    activeProfileId: "default",
+    roleProfiles: {},
+    queueProfileMap: {},
+    setGameModeIdx: (gameModeIdx) => update(() => ({ gameModeIdx })),
+    setChoice: (slot, champion) =>
+      update((state) => {
+        const active = activeProfile(state);
+        return {
+          profiles: state.profiles.map((p) =>
+            p.id === active.id ? { ...p, [slot]: champion } : p,
+          ),
+        };
+      }),
+    update,
+    restore: (values) => update(() => values),
+  };
+});
 
 export function useDraft<T>(select: (state: DraftStore) => T): T {
   return useStore(draftStore, select);

@@ -1,10 +1,9 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import { storage } from "../storage/local";
-
 // First-run setup. `dismissed` and `openedByItself` last for one page load; `setupDone` is kept
-// per Riot account and for the guest in local storage.
+// per Riot account and for the guest in local storage (restored by boot and the account switch,
+// written from `finishedFor`).
 export interface SetupState {
   setupOpen: boolean;
   setupDone: boolean;
@@ -73,6 +72,8 @@ export function canFinishSetup({ lcuConnected, primaryPick, primaryBan, banStep 
 }
 
 export interface SetupStore extends SetupState {
+  // Each finish, with the Riot account it was for (null: the guest); null before the first.
+  finishedFor: { puuid: string | null } | null;
   open(force: boolean, queueHasBans: boolean): void;
   openByItself(queueHasBans: boolean): void;
   close(): void;
@@ -86,14 +87,11 @@ export interface SetupStore extends SetupState {
 
 export const setupStore = createStore<SetupStore>()((set) => ({
   ...kInitialSetup,
-  setupDone: storage.setupComplete.get(null),
+  finishedFor: null,
   open: (force, queueHasBans) => set((s) => openSetup(s, force, queueHasBans)),
   openByItself: (queueHasBans) => set((s) => openSetupByItself(s, queueHasBans)),
   close: () => set((s) => closeSetup(s)),
-  finish: (puuid) => {
-    storage.setupComplete.set(puuid);
-    set((s) => ({ ...closeSetup(s), setupDone: true }));
-  },
+  finish: (puuid) => set((s) => ({ ...closeSetup(s), setupDone: true, finishedFor: { puuid } })),
   setDone: (setupDone) => set({ setupDone }),
   accountSetupDone: (done) => set((s) => applyAccountSetupDone(s, done)),
   setBanStep: (banStep) => set({ banStep }),

@@ -1,7 +1,10 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-// The automation's `auto-status` events as a short live log, newest last.
+// The automation's status as the whole page sees it: the status line, the running flag and the
+// live log of `auto-status` events (newest last), from which the timeline is drawn. The engine
+// is the authority on whether a run is under way: every event overrides what the page thought.
+// The page's own messages (starting, stopped, refusals, the simulation) reach the line only.
 export interface AutoStatus {
   running: boolean;
   message: string;
@@ -13,13 +16,39 @@ export interface StatusEntry extends AutoStatus {
   at: number; // epoch ms of arrival
 }
 
+// Who put the line there. A refusal stays until the user acts, so the simulation's later steps
+// may only replace a line the simulation itself showed.
+export type StatusSource = "page" | "engine" | "refusal" | "simulation";
+
 // The oldest entries are dropped beyond this many.
 export const kStatusLogLimit = 500;
 
-export interface StatusStore {
-  entries: StatusEntry[];
+export const kInitialStatus: AutoStatus = {
+  running: false,
+  message: "Ready. Configure and press Start.",
+  phase: "idle",
+};
+
+export interface StatusState {
+  status: AutoStatus;
+  shownBy: StatusSource;
   running: boolean;
-  receive(payload: unknown, at: number): void;
+  entries: StatusEntry[];
+  nextSeq: number;
+}
+
+export interface StatusStore extends StatusState {
+  // One `auto-status` event: the line, the running flag and a log entry. Returns the parsed
+  // status, or null when the payload is not one.
+  receive(payload: unknown, at: number): AutoStatus | null;
+  // A message of the page's own (start, stop, a failed start); `running` is the flag it sets.
+  show(status: AutoStatus, running: boolean): void;
+  refuse(message: string): void;
+  // The first step of a simulation takes the line; each later step only keeps it.
+  beginSimulation(status: AutoStatus): void;
+  simulationStep(status: AutoStatus): void;
+  // Signing out clears the flag without stopping the engine; its next event sets it again.
+  forgetRunning(): void;
   clear(): void;
 }
 
@@ -30,19 +59,34 @@ export function parseAutoStatus(payload: unknown): AutoStatus | null {
   return { running, message, phase: typeof phase === "string" ? phase : "" };
 }
 
-let nextSeq = 1;
-
-export const statusStore = createStore<StatusStore>()((set) => ({
-  entries: [],
+export const statusStore = createStore<StatusStore>()((set, get) => ({
+  status: kInitialStatus,
+  shownBy: "page",
   running: false,
+  entries: [],
+  nextSeq: 1,
   receive: (payload, at) => {
     const status = parseAutoStatus(payload);
-    if (!status) return;
+    if (!status) return null;
     set((state) => ({
+      status,
+      shownBy: "engine",
       running: status.running,
-      entries: [...state.entries, { ...status, at, seq: nextSeq++ }].slice(-kStatusLogLimit),
+      entries: [...state.entries, { ...status, at, seq: state.nextSeq }].slice(-kStatusLogLimit),
+      nextSeq: state.nextSeq + 1,
     }));
+    return status;
   },
+  show: (status, running) => set({ status, shownBy: "page", running }),
+  refuse: (message) =>
+    set({ status: { running: false, message, phase: "error" }, shownBy: "refusal" }),
+  beginSimulation: (status) => set({ status, shownBy: "simulation" }),
+  simulationStep: (status) => {
+    const state = get();
+    if (state.shownBy !== "simulation" || state.running) return;
+    set({ status });
+  },
+  forgetRunning: () => set({ running: false }),
   clear: () => set({ entries: [] }),
 }));
 

@@ -1,6 +1,7 @@
 import { memo, type DragEvent } from "react";
 
 import { catalogueStore, ChampionPortrait } from "../../champions";
+import { useServices } from "../../shell/services";
 import { pickerActions, chooseChampion } from "./picker-store";
 
 export type CardBadge = "P1" | "P2" | "P3" | "B1" | "B2" | "B3";
@@ -20,6 +21,7 @@ export interface ChampionCardProps {
 // redraws only the cards whose own state changed.
 export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps) {
   const { name, badge, picked, banned, covered, draggable, dragged, dropTarget } = props;
+  const services = useServices();
   const drag = draggable
     ? {
         draggable: true,
@@ -52,7 +54,7 @@ export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps)
       aria-label={badge ? `${name} (${badge})` : name}
       onClick={() => {
         // A covered card cannot be chosen; its details popup will open here once it exists.
-        if (!covered) chooseChampion(name);
+        if (!covered) chooseChampion(services, name);
       }}
       {...drag}
     >

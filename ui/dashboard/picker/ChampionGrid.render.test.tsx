@@ -8,6 +8,7 @@ import { createDetachedTransport } from "../../bridge/transport";
 import { draftStore } from "../../state/draft";
 import { freshDashboard } from "../test-support";
 import { ChampionPicker } from "./ChampionPicker";
+import { openPickerOn } from "./picker-store";
 
 // Counts the renders of each card while keeping the real card: the grid must hand unchanged
 // cards equal props, so that a keystroke or a choice redraws only the cards it concerns.
@@ -29,7 +30,7 @@ afterEach(cleanup);
 afterAll(() => useTransport(createDetachedTransport()));
 
 it("a keystroke or a choice redraws only the cards whose state changed", () => {
-  act(() => draftStore.getState().setPickerTarget("pick_backup"));
+  act(() => openPickerOn("pick_backup"));
   render(<ChampionPicker />);
   expect(renders.size).toBe(173);
 

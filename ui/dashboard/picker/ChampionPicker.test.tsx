@@ -10,7 +10,8 @@ import { storage } from "../../storage/local";
 import { DraftPlanTab } from "../DraftPlanTab";
 import { freshDashboard, type DashboardPage } from "../test-support";
 import { ChampionPicker } from "./ChampionPicker";
-import { pickerStore, setVoicePlayer } from "./picker-store";
+import { ServicesProvider } from "../../shell/services";
+import { pickerStore } from "./picker-store";
 import { createVoicePlayer } from "./voice-lines";
 
 let page: DashboardPage;
@@ -18,18 +19,17 @@ let voices: [string, string][];
 
 beforeEach(() => {
   page = freshDashboard();
-  voices = [];
-  setVoicePlayer({ play: (champion, kind) => voices.push([champion, kind]) });
+  voices = page.voices;
 });
 afterEach(cleanup);
 afterAll(() => useTransport(createDetachedTransport()));
 
 function renderPlan() {
   return render(
-    <>
+    <ServicesProvider services={page.services}>
       <DraftPlanTab />
       <ChampionPicker />
-    </>,
+    </ServicesProvider>,
   );
 }
 

@@ -8,7 +8,14 @@ import { cardState } from "./card-state";
 import { ChampionCard } from "./ChampionCard";
 import { kClassButtons } from "./champion-classes";
 import { gridOrder } from "./grid-order";
-import { closePicker, isBanSlot, kSlotLabels, pickerActions, usePicker } from "./picker-store";
+import {
+  closePicker,
+  isBanSlot,
+  kSlotLabels,
+  pickerActions,
+  usePicker,
+  usePickerTarget,
+} from "./picker-store";
 import "./ChampionPicker.css";
 
 export const kSearchFocusDelayMs = 50;
@@ -167,7 +174,7 @@ function useEscapeCloses(open: boolean): void {
 
 // The champion grid over the workspace, open while a slot is its target.
 export function ChampionPicker() {
-  const target = useDraft((s) => s.pickerTarget);
+  const target = usePickerTarget();
   useEscapeCloses(target !== null);
   if (target === null) return null;
   // The empty panel around the grid closes the picker, like its close button.

@@ -1,18 +1,21 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
+import type { Services } from "../../shell/services";
 import { draftStore, type ChoiceSlot } from "../../state/draft";
-import { storage } from "../../storage/local";
 import { automationStore } from "../automation";
 import { smartBanEvents } from "../smart-ban-events";
 import type { ChampionClass } from "./champion-classes";
 import { reorderChampions, type SortMode } from "./grid-order";
-import { voiceLines, type VoicePlayer } from "./voice-lines";
 
-// The picker's own state. The target slot lives with the draft plan (setup sets it too); the
-// search is cleared on every close, while the filter and the sort mode stay for the next opening.
+// The picker's own state, none of it part of the draft plan. The target slot says whether the
+// picker is open (setup sets it too); the search is cleared on every close, while the filter and
+// the sort mode stay for the next opening. The champion order starts empty until boot restores
+// the stored one.
 
 export interface PickerState {
+  // The slot the next chosen champion goes to, or null when the picker is closed.
+  target: ChoiceSlot | null;
   search: string;
   classFilter: ChampionClass | null;
   sortMode: SortMode;
@@ -22,12 +25,13 @@ export interface PickerState {
 }
 
 export const pickerStore = createStore<PickerState>()(() => ({
+  target: null,
   search: "",
   classFilter: null,
   sortMode: "alpha",
   dragged: null,
   hovered: null,
-  champOrder: storage.champOrder.get(),
+  champOrder: [],
 }));
 
 export function usePicker<T>(select: (state: PickerState) => T): T {
@@ -47,31 +51,31 @@ export const isBanSlot = (slot: ChoiceSlot): slot is "ban_champ" | "ban_backup" 
   slot.startsWith("ban_");
 
 export function closePicker(): void {
-  draftStore.getState().setPickerTarget(null);
-  pickerStore.setState({ search: "" });
+  pickerStore.setState({ target: null, search: "" });
+}
+
+// Opens the picker on a slot, keeping the search (first-run setup's steps).
+export function openPickerOn(slot: ChoiceSlot): void {
+  pickerStore.setState({ target: slot });
 }
 
 // A slot's click: opens the picker on it, or closes it when it already was the target.
 export function toggleSlot(slot: ChoiceSlot): void {
-  const current = draftStore.getState().pickerTarget;
-  draftStore.getState().setPickerTarget(current === slot ? null : slot);
-  pickerStore.setState({ search: "" });
+  pickerStore.setState((s) => ({ target: s.target === slot ? null : slot, search: "" }));
 }
 
-let voice: VoicePlayer = voiceLines;
-
-export function setVoicePlayer(player: VoicePlayer): void {
-  voice = player;
+export function usePickerTarget(): ChoiceSlot | null {
+  return usePicker((s) => s.target);
 }
 
-export function chooseChampion(champion: string): void {
-  const target = draftStore.getState().pickerTarget;
+export function chooseChampion(services: Pick<Services, "voice" | "smartBan">, champion: string) {
+  const target = pickerStore.getState().target;
   if (target === null) return;
   draftStore.getState().setChoice(target, champion);
-  if (isBanSlot(target)) smartBanEvents.manualBanSelected(champion, target);
+  if (isBanSlot(target)) smartBanEvents.manualBanSelected(services.smartBan, champion, target);
   closePicker();
   if (automationStore.getState().options.soundEffects) {
-    voice.play(champion, isBanSlot(target) ? "ban" : "firstpick");
+    services.voice.play(champion, isBanSlot(target) ? "ban" : "firstpick");
   }
 }
 
@@ -89,7 +93,6 @@ export const pickerActions = {
   drop: (target: string, catalogue: readonly string[]) => {
     const { dragged, champOrder } = pickerStore.getState();
     const order = dragged ? reorderChampions(champOrder, catalogue, dragged, target) : null;
-    if (order) storage.champOrder.set(order);
     pickerStore.setState({ dragged: null, hovered: null, ...(order ? { champOrder: order } : {}) });
   },
   endDrag: () => pickerStore.setState({ dragged: null, hovered: null }),
