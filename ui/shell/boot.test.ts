@@ -131,4 +131,46 @@ describe("boot", () => {
     expect(statusStore.getState().entries.map((e) => e.message)).toEqual(["Searching..."]);
     expect(native.names()).not.toContain("check_lcu");
   });
+
+  describe("uninstall-entry clean-up", () => {
+    const cleanups = () =>
+      native.requests.filter((r) => r.name === "cleanup_duplicate_uninstall_entries");
+    beforeEach(() => {
+      native
+        .handle("shell", "app.version", () => "1.0.68")
+        .handle("command", "cleanup_duplicate_uninstall_entries", () => null);
+    });
+
+    it("runs 12 s after boot, once, and marks the version done", async () => {
+      storage.setupComplete.set(null);
+      teardown = boot();
+      await vi.advanceTimersByTimeAsync(11_999);
+      expect(cleanups()).toEqual([]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(cleanups().map((r) => r.args)).toEqual([{ currentVersion: "1.0.68" }]);
+      expect(storage.uninstallCleanupDone.get("1.0.68")).toBe(true);
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(cleanups()).toHaveLength(1);
+    });
+
+    it("waits while setup is open and starts its 12 s again once it closes", async () => {
+      teardown = boot(); // empty storage: setup opens by itself at 120 ms
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(setupStore.getState().setupOpen).toBe(true);
+      expect(cleanups()).toEqual([]);
+      setupStore.getState().close();
+      await vi.advanceTimersByTimeAsync(11_999);
+      expect(cleanups()).toEqual([]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(cleanups()).toHaveLength(1);
+    });
+
+    it("does nothing for a version already cleaned up", async () => {
+      storage.setupComplete.set(null);
+      storage.uninstallCleanupDone.set("1.0.68");
+      teardown = boot();
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(cleanups()).toEqual([]);
+    });
+  });
 });
