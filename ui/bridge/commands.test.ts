@@ -1,17 +1,10 @@
 import { afterAll, beforeEach, describe, expect, it } from "vitest";
 
 import { commands, shell, useTransport } from ".";
+import programCommands from "../../src/shell/program_commands.cpp?raw";
+import shellOperations from "../../src/shell/shell_operations.cpp?raw";
 import { createDetachedTransport } from "./transport";
 import { TestTransport } from "./test-transport";
-
-const champions = {
-  pickChamp: "Ahri",
-  pickChampBackup: "Lux",
-  pickChampThird: "",
-  banChamp: "Zed",
-  banChampBackup: "",
-  banChampThird: "",
-};
 
 describe("typed wrappers", () => {
   let native: TestTransport;
@@ -22,99 +15,69 @@ describe("typed wrappers", () => {
   });
   afterAll(() => useTransport(createDetachedTransport()));
 
-  const start = {
-    ...champions,
-    queueId: 420,
-    autoAccept: true,
-    acceptMode: "instant" as const,
-    playAgain: false,
-    autoLockDelay: 5,
-  };
-
+  // The wrappers that shape their arguments rather than pass them through.
   it.each([
+    ["setAutoAccept", () => commands.setAutoAccept(true), "set_auto_accept", { enabled: true }],
     [
-      "startAutomation",
-      () => commands.startAutomation(start),
-      "command",
-      "start_automation",
-      start,
-      null,
-    ],
-    ["stopAutomation", () => commands.stopAutomation(), "command", "stop_automation", {}, null],
-    [
-      "updateAutomationChampions",
-      () => commands.updateAutomationChampions(champions),
-      "command",
-      "update_automation_champions",
-      champions,
-      null,
+      "setStartOnBoot",
+      () => commands.setStartOnBoot(false),
+      "set_start_on_boot",
+      { enabled: false },
     ],
     [
-      "setAutoAccept",
-      () => commands.setAutoAccept(true),
-      "command",
-      "set_auto_accept",
-      { enabled: true },
-      null,
-    ],
-    ["checkLcu", () => commands.checkLcu(), "command", "check_lcu", {}, true],
-    [
-      "debugChampSelect",
-      () => commands.debugChampSelect(),
-      "command",
-      "debug_champ_select",
-      {},
-      "{}",
-    ],
-    ["hideMainWindow", () => commands.hideMainWindow(), "command", "hide_main_window", {}, null],
-    ["appVersion", () => shell.appVersion(), "shell", "app.version", {}, "1.0.68"],
-    ["window.minimize", () => shell.window.minimize(), "shell", "window.minimize", {}, null],
-    ["window.maximize", () => shell.window.maximize(), "shell", "window.maximize", {}, null],
-    ["window.unmaximize", () => shell.window.unmaximize(), "shell", "window.unmaximize", {}, null],
-    [
-      "window.toggleMaximize",
-      () => shell.window.toggleMaximize(),
-      "shell",
-      "window.toggle_maximize",
-      {},
-      null,
+      "cleanupDuplicateUninstallEntries",
+      () => commands.cleanupDuplicateUninstallEntries("1.0.68"),
+      "cleanup_duplicate_uninstall_entries",
+      { currentVersion: "1.0.68" },
     ],
     [
-      "window.isMaximized",
-      () => shell.window.isMaximized(),
-      "shell",
-      "window.is_maximized",
-      {},
-      false,
+      "prepareChampionArtCache",
+      () => commands.prepareChampionArtCache("16.1.1", [{ name: "Ahri", key: "Ahri" }]),
+      "prepare_champion_art_cache",
+      { version: "16.1.1", champions: [{ name: "Ahri", key: "Ahri" }] },
     ],
-    ["window.close", () => shell.window.close(), "shell", "window.close", {}, null],
     [
-      "window.startDragging",
-      () => shell.window.startDragging(),
-      "shell",
-      "window.start_dragging",
-      {},
-      null,
+      "openUrl",
+      () => commands.openUrl("https://x.test/a b"),
+      "open_url",
+      { url: "https://x.test/a b" },
     ],
-    ["process.exit", () => shell.process.exit(3), "shell", "process.exit", { code: 3 }, null],
-    ["process.restart", () => shell.process.restart(), "shell", "process.restart", {}, null],
+    ["process.exit", () => shell.process.exit(3), "process.exit", { code: 3 }],
+    ["process.exit without a code", () => shell.process.exit(), "process.exit", { code: 0 }],
     [
       "opener.openUrl",
-      () => shell.opener.openUrl("https://x.test/a b"),
-      "shell",
+      () => shell.opener.openUrl("https://x.test/"),
       "opener.open_url",
-      { url: "https://x.test/a b" },
-      null,
+      { url: "https://x.test/" },
     ],
-  ])(
-    "%s sends its message and decodes the answer",
-    async (_name, call, kind, name, args, reply) => {
-      native.handle(kind as "command" | "shell", name, () => reply);
-      // Shell operations without a result resolve to nothing; commands keep the null.
-      await expect(call()).resolves.toEqual(kind === "shell" && reply === null ? undefined : reply);
-      expect(native.requests).toEqual([expect.objectContaining({ kind, name, args })]);
-    },
-  );
+  ])("%s sends its arguments by their names", async (_name, call, name, args) => {
+    native.handle("command", name, () => null).handle("shell", name, () => null);
+    await call();
+    expect(native.requests).toEqual([expect.objectContaining({ name, args })]);
+  });
+
+  it("resolves shell operations to nothing and keeps a command's null", async () => {
+    native
+      .handle("shell", "window.close", () => null)
+      .handle("command", "stop_automation", () => null);
+    await expect(shell.window.close()).resolves.toBeUndefined();
+    await expect(commands.stopAutomation()).resolves.toBeNull();
+  });
+
+  it("sends only names the native side registers", async () => {
+    const registered = (source: string) =>
+      new Set([...source.matchAll(/table\.add\(\s*\{\s*"([a-z_.]+)"/g)].map((m) => m[1]));
+    const known = { command: registered(programCommands), shell: registered(shellOperations) };
+    const wrappers = [
+      ...Object.values(commands),
+      ...Object.values(shell).flatMap((v) => (typeof v === "function" ? [v] : Object.values(v))),
+    ] as ((...args: unknown[]) => Promise<unknown>)[];
+    for (const call of wrappers) await call("x", []).catch(() => {});
+
+    expect(native.requests).toHaveLength(wrappers.length);
+    const unknown = native.requests.filter((r) => !known[r.kind].has(r.name));
+    expect(unknown.map((r) => `${r.kind} ${r.name}`)).toEqual([]);
+  });
 
   it.each([
     ["check_lcu answering text", "check_lcu", "true", () => commands.checkLcu()],

@@ -4,16 +4,13 @@ import { catalogueStore } from "./catalogue";
 import { kBuiltInChampionNames, mergeNames } from "./names";
 
 describe("champion names", () => {
-  it("start as the 173 built-in names in their written order, Locke last", () => {
-    expect(kBuiltInChampionNames).toHaveLength(173);
-    expect(new Set(kBuiltInChampionNames).size).toBe(173);
-    expect(kBuiltInChampionNames.slice(0, 3)).toEqual(["Aatrox", "Ahri", "Akali"]);
-    // "Amumu" before "Ambessa": not sorted until the first merge.
-    expect(kBuiltInChampionNames.indexOf("Amumu")).toBeLessThan(
-      kBuiltInChampionNames.indexOf("Ambessa"),
-    );
-    expect(kBuiltInChampionNames.at(-1)).toBe("Locke");
+  it("are what the catalogue offers before any list arrives; the first merge sorts them", () => {
     expect(catalogueStore.getInitialState().names).toEqual(kBuiltInChampionNames);
+    const merged = mergeNames(kBuiltInChampionNames);
+    expect(merged).toHaveLength(kBuiltInChampionNames.length);
+    expect(new Set(merged)).toEqual(new Set(kBuiltInChampionNames));
+    // Written with "Amumu" before "Ambessa"; merged in order.
+    expect(merged.indexOf("Ambessa")).toBeLessThan(merged.indexOf("Amumu"));
   });
 
   it.each([

@@ -171,7 +171,6 @@ describe("sound synthesiser", () => {
 
   it("reports failures to the console only", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    const { synth } = synthWith();
     const failing = createSynth(() => {
       throw new Error("no audio device");
     });
@@ -190,6 +189,26 @@ describe("sound synthesiser", () => {
       "Sound error:",
       expect.objectContaining({ message: "not allowed" }),
     );
-    expect(() => synth.play("login")).not.toThrow();
+
+    // A context that fails in the middle of an effect is reported and stays in use: the next
+    // effect plays on it in full.
+    const flaky = new FakeContext();
+    const create = flaky.createOscillator;
+    flaky.createOscillator = () => {
+      if (flaky.tones.length === 1) {
+        flaky.createOscillator = create;
+        throw new Error("oscillator limit");
+      }
+      return create();
+    };
+    const { synth: shaky, created } = synthWith(flaky);
+    shaky.play("lock");
+    expect(error).toHaveBeenLastCalledWith(
+      "Sound error:",
+      expect.objectContaining({ message: "oscillator limit" }),
+    );
+    shaky.play("login");
+    expect(created).toEqual([flaky]);
+    expect(flaky.tones.map((t) => t.frequency)).toEqual([300, 523, 784, 1047]);
   });
 });
