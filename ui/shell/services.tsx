@@ -57,11 +57,8 @@ export function ServicesProvider({
 }
 
 // Outside a provider (a component rendered alone) the page's own services are used.
-let fallback: Services | null = null;
+const kPageServices = pageServices();
 
 export function useServices(): Services {
-  const services = useContext(ServicesContext);
-  if (services) return services;
-  fallback ??= pageServices();
-  return fallback;
+  return useContext(ServicesContext) ?? kPageServices;
 }

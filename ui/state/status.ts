@@ -47,8 +47,6 @@ export interface StatusStore extends StatusState {
   // The first step of a simulation takes the line; each later step only keeps it.
   beginSimulation(status: AutoStatus): void;
   simulationStep(status: AutoStatus): void;
-  // Signing out clears the flag without stopping the engine; its next event sets it again.
-  forgetRunning(): void;
   clear(): void;
 }
 
@@ -86,7 +84,6 @@ export const statusStore = createStore<StatusStore>()((set, get) => ({
     if (state.shownBy !== "simulation" || state.running) return;
     set({ status });
   },
-  forgetRunning: () => set({ running: false }),
   clear: () => set({ entries: [] }),
 }));
 
