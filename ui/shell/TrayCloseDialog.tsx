@@ -1,6 +1,5 @@
-import { storage } from "../storage/local";
 import { overlayStore, useOverlays } from "../state/overlays";
-import { hideWindow } from "./close-button";
+import { keepRunningInTray } from "./close-button";
 import { Emblem } from "./Emblem";
 import { Overlay } from "./Overlay";
 
@@ -9,9 +8,8 @@ export function TrayCloseDialog() {
   if (!open) return null;
   const cancel = () => overlayStore.getState().close("trayClose");
   const keepRunning = () => {
-    storage.trayCloseWarningSeen.set();
     cancel();
-    void hideWindow();
+    void keepRunningInTray();
   };
   return (
     <Overlay id="tray-close" label="Brisvane will stay in your tray" onDismiss={cancel}>

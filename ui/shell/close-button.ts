@@ -14,6 +14,12 @@ export function closeActionFromStorage(): CloseAction {
   return decideClose(storage.minimizeToTray.get(), storage.trayCloseWarningSeen.get());
 }
 
+// "Keep running" on the tray notice: the notice is not shown again, and the window hides.
+export function keepRunningInTray(deps?: HideDeps): Promise<void> {
+  storage.trayCloseWarningSeen.set();
+  return hideWindow(deps);
+}
+
 export interface HideDeps {
   hideMainWindow(): Promise<unknown>;
   minimize(): Promise<unknown>;

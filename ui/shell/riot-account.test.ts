@@ -40,7 +40,7 @@ describe("Riot-account switch", () => {
       roleProfiles: {},
       queueProfileMap: {},
     });
-    // Changes outside the five values write nothing.
+    // A notification that leaves the five values as they were writes nothing.
     storage.riotAccountSettings.set("a", { ...stored("a"), gameModeIdx: 9 } as never);
     draftStore.setState({ ...draftStore.getState() });
     await vi.advanceTimersByTimeAsync(1000);

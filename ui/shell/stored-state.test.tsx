@@ -14,9 +14,9 @@ let stored: KeyValueBackend;
 
 beforeEach(() => {
   vi.useFakeTimers();
-  let native;
-  ({ native, stored } = freshPage());
-  native.handle("shell", "app.version", () => "1.0.68");
+  const page = freshPage();
+  stored = page.stored;
+  page.native.handle("shell", "app.version", () => "1.0.68");
 });
 afterEach(() => {
   cleanup();
