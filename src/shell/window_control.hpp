@@ -24,7 +24,8 @@ class WindowControl {
   virtual bool is_maximized() = 0;
   virtual void close() = 0;
   virtual void start_dragging() = 0;
-  // Fails with "Main window was not found." or the window system's text.
+  // Fails with "Main window was not found.", when no tray icon could bring the window back, or
+  // with the window system's text.
   virtual WindowResult hide() = 0;
   // Shows, un-minimises and focuses the window, at its previous size and position.
   virtual void show() = 0;

@@ -151,6 +151,7 @@ class GtkDesktopShell final : public DesktopShell {
 
     tray_ = Tray::create(
         {.show = [this] { control_->show(); }, .quit = [this] { control_->exit_process(0); }});
+    control_->attach_tray([this] { return tray_ && tray_->is_shown(); });
   }
 
   WindowControl& window_control() override { return *control_; }

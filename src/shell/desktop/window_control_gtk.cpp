@@ -60,9 +60,13 @@ void GtkWindowControl::start_dragging() {
 
 WindowResult GtkWindowControl::hide() {
   bool found = false;
+  bool tray = false;
   main_->run_and_wait([&] {
     if (window_ == nullptr) return;
     found = true;
+    // Without an icon in a tray nothing could show the window again.
+    tray = tray_shown_ && tray_shown_();
+    if (!tray) return;
     // Window managers place a re-mapped window anew, so the place is taken now and given back in
     // show().
     if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
@@ -74,6 +78,10 @@ WindowResult GtkWindowControl::hide() {
     gtk_widget_hide(GTK_WIDGET(window_));
   });
   if (!found) return WindowResult::failure("Main window was not found.");
+  if (!tray) {
+    return WindowResult::failure(
+        "No tray icon is showing on this desktop, so the window was not hidden.");
+  }
   return Done{};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,9 @@ class GtkWindowControl final : public WindowControl {
   // Main thread. The window is forgotten (detach) when it is destroyed.
   void attach(GtkWindow* window) { window_ = window; }
   void detach() { window_ = nullptr; }
+  // Main thread. hide() fails unless `tray_shown` (asked on the main thread) says a tray icon is
+  // there to bring the window back.
+  void attach_tray(std::function<bool()> tray_shown) { tray_shown_ = std::move(tray_shown); }
 
   void minimize() override;
   void maximize() override;
@@ -48,6 +52,7 @@ class GtkWindowControl final : public WindowControl {
 
   std::shared_ptr<MainThread> main_;
   GtkWindow* window_ = nullptr;             // main thread only
+  std::function<bool()> tray_shown_;        // main thread only
   std::optional<Placement> before_hiding_;  // main thread only
 };
 
