@@ -30,18 +30,21 @@ bool has_tray_host(Display* display) {
 
 }  // namespace
 
-std::string wait_for_virtual_desktop(std::chrono::milliseconds limit) {
+std::string wait_for_virtual_desktop(std::chrono::milliseconds limit, TrayHost tray) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return "no X display: run through run-under-xvfb.sh";
+  const bool want_tray = tray == TrayHost::running;
   const auto end = std::chrono::steady_clock::now() + limit;
-  bool wm = false, tray = false;
-  while (!(wm = has_window_manager(display)) || !(tray = has_tray_host(display))) {
+  bool wm = false, tray_ready = false;
+  while (!(wm = has_window_manager(display)) ||
+         !(tray_ready = has_tray_host(display) == want_tray)) {
     if (std::chrono::steady_clock::now() > end) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   XCloseDisplay(display);
   if (!wm) return "no window manager on the display";
-  if (!tray) return "no tray host on the display";
+  if (!tray_ready)
+    return want_tray ? "no tray host on the display" : "a tray host is on the display";
   return "";
 }
 

@@ -7,8 +7,11 @@
 
 namespace brisvane::shell::desktop {
 
-// Waits until the display has a window manager and a tray host. Empty when ready, else what is
-// missing.
-std::string wait_for_virtual_desktop(std::chrono::milliseconds limit);
+enum class TrayHost { running, absent };
+
+// Waits until the display has a window manager, and a tray host unless `tray` is absent, in which
+// case there must be none. Empty when ready, else what is wrong.
+std::string wait_for_virtual_desktop(std::chrono::milliseconds limit,
+                                     TrayHost tray = TrayHost::running);
 
 }  // namespace brisvane::shell::desktop
