@@ -604,10 +604,65 @@ std::string sh(const std::string& command) {
   return out;
 }
 
-// Whether the main window is mapped on the display.
-bool window_mapped() {
-  return !sh("xdotool search --onlyvisible --name '^Brisvane$' 2>/dev/null").empty();
+// The widths of the mapped windows titled "Brisvane": the main window, and the XEmbed icon
+// while a tray host holds it.
+std::vector<int> mapped_widths() {
+  std::vector<int> widths;
+  std::istringstream ids(sh("xdotool search --onlyvisible --name '^Brisvane$' 2>/dev/null"));
+  for (std::string id; std::getline(ids, id);) {
+    std::istringstream lines(sh("xdotool getwindowgeometry --shell " + id));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("WIDTH=", 0) == 0) widths.push_back(std::atoi(line.c_str() + 6));
+    }
+  }
+  return widths;
 }
+
+bool window_mapped() {
+  for (const int width : mapped_widths()) {
+    if (width >= 1000) return true;
+  }
+  return false;
+}
+
+bool xembed_icon_mapped() {
+  for (const int width : mapped_widths()) {
+    if (width > 0 && width < 100) return true;
+  }
+  return false;
+}
+
+// An XEmbed tray host (trayer) for one test, gone again after it.
+class XEmbedTrayHost {
+ public:
+  XEmbedTrayHost() {
+    const char* argv[] = {"trayer",      "--edge",        "top",      "--align", "right",
+                          "--widthtype", "request",       "--height", "32",      "--SetDockType",
+                          "true",        "--transparent", "false",    nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async(
+            nullptr, const_cast<char**>(argv), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                     G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+            nullptr, nullptr, &pid_, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    const std::string problem = wait_for_virtual_desktop(10s, TrayHost::running);
+    EXPECT_TRUE(problem.empty()) << problem;
+  }
+  ~XEmbedTrayHost() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    const std::string problem = wait_for_virtual_desktop(10s, TrayHost::absent);
+    EXPECT_TRUE(problem.empty()) << problem;
+  }
+
+ private:
+  GPid pid_ = 0;
+};
 
 // Runs the window on this thread and `body` on another; the window closes after it.
 void with_window(const std::function<void(DesktopShell&)>& body) {
@@ -674,6 +729,30 @@ TEST(TrayWindow, TheItemsLeftClickShowsTheWindowHiddenToIt) {
     ASSERT_TRUE(call(watcher.connection(), *item, item->path.c_str(), kItemInterface, "Activate",
                      g_variant_new("(ii)", 0, 0)));
     EXPECT_TRUE(eventually(window_mapped));
+  });
+}
+
+// On an X11 desktop with both, the item shows and the XEmbed icon stays out of the tray, so the
+// icon is not there twice; without the watcher the XEmbed icon stands in.
+TEST(TrayWindow, TheXEmbedIconStandsInOnlyWhileNoWatcherIs) {
+  XEmbedTrayHost xembed;
+  with_window([&](DesktopShell& shell) {
+    ASSERT_TRUE(eventually(window_mapped));
+    ASSERT_TRUE(eventually(xembed_icon_mapped)) << "no watcher yet: the XEmbed icon shows";
+
+    auto watcher = std::make_unique<TestWatcher>(true);
+    const auto item = watcher->take_registration();
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(eventually([] { return !xembed_icon_mapped(); })) << "the item shows instead";
+
+    watcher.reset();
+    EXPECT_TRUE(eventually(xembed_icon_mapped)) << "the watcher is gone";
+    // The window can go to the tray through the XEmbed icon.
+    EXPECT_TRUE(eventually([&] {
+      if (!shell.window_control().hide().ok()) return false;
+      shell.window_control().show();
+      return true;
+    }));
   });
 }
 
