@@ -206,10 +206,10 @@ void DbusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
     g_variant_get(args, "(i&svu)", &id, &event, nullptr, nullptr);
     const auto node = find_node(id);
     if (!node) return unknown_item(invocation, id);
-    const bool clicked = std::strcmp(event, "clicked") == 0;
+    // The answer follows the action, so the caller knows the choice was handled. After "Quit"
+    // the process may end before it answers; a host takes that as any client leaving.
+    if (std::strcmp(event, "clicked") == 0) self->choose(node->entry);
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    // Answered first: the quit action may not return.
-    if (clicked) self->choose(node->entry);
   } else if (name == "EventGroup") {
     std::vector<MenuNode> chosen;
     std::vector<std::int32_t> unknown;
@@ -232,9 +232,9 @@ void DbusMenu::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar
                                                  "None of the menu items exists");
       return;
     }
+    for (const auto& node : chosen) self->choose(node.entry);
     g_dbus_method_invocation_return_value(invocation,
                                           g_variant_new("(@ai)", new_id_array(unknown)));
-    for (const auto& node : chosen) self->choose(node.entry);
   } else if (name == "AboutToShow") {
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
   } else if (name == "AboutToShowGroup") {

@@ -241,15 +241,16 @@ class BusStatusNotifierTray final : public StatusNotifierTray {
                            gpointer data) {
     auto* self = static_cast<BusStatusNotifierTray*>(data);
     const std::string_view name = method;
-    g_dbus_method_invocation_return_value(invocation, nullptr);
     // A left click shows the window. The middle button (SecondaryActivate) and the wheel do
-    // nothing, as on every other tray.
+    // nothing, as on every other tray. The answer comes after the action, so a caller knows
+    // it has been handled.
     if (name == "Activate") {
       run_tray_action(self->actions_.show);
     } else if (name == "ContextMenu") {
       // Hosts that do not draw the exported menu themselves ask for ours.
       gtk_menu_popup_at_pointer(GTK_MENU(self->popup_menu_), nullptr);
     }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
   static GVariant* on_item_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
