@@ -341,7 +341,8 @@ TEST_F(DesktopWindow, HideAndShowKeepSizeAndPosition) {
     })) << (before ? ::testing::PrintToString(*before) : "unmapped");
 
     auto& window = shell.window_control();
-    ASSERT_TRUE(window.hide().ok());
+    // Hiding waits for the tray icon to be embedded.
+    ASSERT_TRUE(eventually([&] { return window.hide().ok(); }));
     EXPECT_TRUE(eventually([] { return !window_geometry().has_value(); }));
     window.show();
     std::optional<Geometry> after;
@@ -378,7 +379,7 @@ TEST_F(DesktopWindow, ATrayLeftClickShowsTheHiddenWindow) {
   with_window(bridge, [&](DesktopShell& shell) {
     ASSERT_TRUE(bridge.take_report("loaded"));
     ASSERT_TRUE(eventually([] { return window_geometry().has_value(); }));
-    ASSERT_TRUE(shell.window_control().hide().ok());
+    ASSERT_TRUE(eventually([&] { return shell.window_control().hide().ok(); }));
     ASSERT_TRUE(eventually([] { return !window_geometry().has_value(); }));
     // The icon embedded in trayer: the small window with the same title.
     std::optional<std::map<std::string, int>> icon;
