@@ -121,11 +121,14 @@ struct Registration {
   std::string path;
 };
 
+// Whether a host (a panel drawing the items) stands behind the watcher.
+enum class Host { present, absent };
+
 // A StatusNotifierWatcher on its own connection and thread. It records registrations and answers
 // whether a host is there as told.
 class TestWatcher {
  public:
-  explicit TestWatcher(bool host) : host_(host) {
+  explicit TestWatcher(Host host) : host_(host == Host::present) {
     static const GDBusInterfaceVTable calls{&on_call, &on_property, nullptr, {}};
     GError* error = nullptr;
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(R"xml(<node>
@@ -391,7 +394,7 @@ struct Counts {
 };
 
 TEST(Tray, RegistersWithTheWatcherAndDescribesItselfToTheHost) {
-  TestWatcher watcher(true);
+  TestWatcher watcher(Host::present);
   Counts counts;
   with_tray(counts.actions(), [&](Tray& tray) {
     const auto item = watcher.take_registration();
@@ -461,7 +464,7 @@ TEST(Tray, RegistersWithTheWatcherAndDescribesItselfToTheHost) {
 }
 
 TEST(Tray, TheMenuHoldsShowAboveQuit) {
-  TestWatcher watcher(true);
+  TestWatcher watcher(Host::present);
   Counts counts;
   with_tray(counts.actions(), [&](Tray&) {
     const auto item = watcher.take_registration();
@@ -499,7 +502,7 @@ TEST(Tray, TheMenuHoldsShowAboveQuit) {
 
 // What a host sends for clicks on the icon and choices in the menu, and what each does.
 TEST(Tray, ClicksAndMenuChoicesRunTheirActions) {
-  TestWatcher watcher(true);
+  TestWatcher watcher(Host::present);
   Counts counts;
   with_tray(counts.actions(), [&](Tray&) {
     const auto item = watcher.take_registration();
@@ -554,7 +557,7 @@ TEST(Tray, ClicksAndMenuChoicesRunTheirActions) {
 
 TEST(Tray, FollowsTheWatcherAndItsHostComingAndGoing) {
   Counts counts;
-  auto watcher = std::make_unique<TestWatcher>(false);
+  auto watcher = std::make_unique<TestWatcher>(Host::absent);
   with_tray(counts.actions(), [&](Tray& tray) {
     auto item = watcher->take_registration();
     ASSERT_TRUE(item);
@@ -569,7 +572,7 @@ TEST(Tray, FollowsTheWatcherAndItsHostComingAndGoing) {
     EXPECT_TRUE(eventually([&] { return !shown_now(tray); })) << "the watcher is gone";
 
     // A panel that starts again gets the item again.
-    watcher = std::make_unique<TestWatcher>(true);
+    watcher = std::make_unique<TestWatcher>(Host::present);
     item = watcher->take_registration();
     ASSERT_TRUE(item) << "no registration with the new watcher";
     ASSERT_TRUE(watcher->wait_for_host_question(*item, 1));
@@ -691,13 +694,13 @@ void with_window(const std::function<void(DesktopShell&)>& body) {
 TEST(TrayWindow, HideFailsAndTheWindowStaysWhenNoTrayShows) {
   struct Case {
     const char* desktop;
-    std::optional<bool> watcher_with_host;  // none: no watcher at all
+    std::optional<Host> watcher;  // none: no watcher at all
   };
   for (const Case& c : {Case{"no watcher, no XEmbed tray", std::nullopt},
-                        Case{"a watcher without a host", false}}) {
+                        Case{"a watcher without a host", Host::absent}}) {
     SCOPED_TRACE(c.desktop);
     std::unique_ptr<TestWatcher> watcher;
-    if (c.watcher_with_host) watcher = std::make_unique<TestWatcher>(*c.watcher_with_host);
+    if (c.watcher) watcher = std::make_unique<TestWatcher>(*c.watcher);
     with_window([&](DesktopShell& shell) {
       ASSERT_TRUE(eventually(window_mapped)) << "the window never showed";
       if (watcher) {
@@ -718,7 +721,7 @@ TEST(TrayWindow, HideFailsAndTheWindowStaysWhenNoTrayShows) {
 }
 
 TEST(TrayWindow, TheItemsLeftClickShowsTheWindowHiddenToIt) {
-  TestWatcher watcher(true);
+  TestWatcher watcher(Host::present);
   with_window([&](DesktopShell& shell) {
     ASSERT_TRUE(eventually(window_mapped));
     const auto item = watcher.take_registration();
@@ -740,7 +743,7 @@ TEST(TrayWindow, TheXEmbedIconStandsInOnlyWhileNoWatcherIs) {
     ASSERT_TRUE(eventually(window_mapped));
     ASSERT_TRUE(eventually(xembed_icon_mapped)) << "no watcher yet: the XEmbed icon shows";
 
-    auto watcher = std::make_unique<TestWatcher>(true);
+    auto watcher = std::make_unique<TestWatcher>(Host::present);
     const auto item = watcher->take_registration();
     ASSERT_TRUE(item);
     EXPECT_TRUE(eventually([] { return !xembed_icon_mapped(); })) << "the item shows instead";
