@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -148,6 +149,10 @@ class TestWatcher {
     g_main_context_push_thread_default(context_);
     object_ = g_dbus_connection_register_object(connection_, kWatcherPath, node->interfaces[0],
                                                 &calls, this, nullptr, &error);
+    // Subscribed before the name is taken, so no announcement of a registered item is missed.
+    layout_signal_ = g_dbus_connection_signal_subscribe(
+        connection_, nullptr, kMenuInterface, "LayoutUpdated", nullptr, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, &on_layout_updated, this, nullptr);
     g_main_context_pop_thread_default(context_);
     g_dbus_node_info_unref(node);
     EXPECT_NE(object_, 0u) << (error != nullptr ? error->message : "");
@@ -171,6 +176,7 @@ class TestWatcher {
     if (connection_ != nullptr) {
       g_dbus_connection_close_sync(connection_, nullptr, nullptr);
       if (object_ != 0) g_dbus_connection_unregister_object(connection_, object_);
+      if (layout_signal_ != 0) g_dbus_connection_signal_unsubscribe(connection_, layout_signal_);
     }
     g_main_loop_quit(loop_);
     if (loop_thread_.joinable()) loop_thread_.join();
@@ -230,9 +236,10 @@ class TestWatcher {
                                   "StatusNotifierHostRegistered", nullptr, nullptr);
   }
 
-  int host_questions() {
-    std::lock_guard guard(lock_);
-    return host_questions_;
+  // Whether the item told hosts to read its menu (LayoutUpdated) within `limit`.
+  bool layout_announced(const Registration& item, std::chrono::milliseconds limit = 10s) {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return layout_senders_.count(item.bus_name); });
   }
 
  private:
@@ -252,6 +259,14 @@ class TestWatcher {
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
 
+  static void on_layout_updated(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
+                                const gchar*, GVariant*, gpointer data) {
+    auto* self = static_cast<TestWatcher*>(data);
+    std::lock_guard guard(self->lock_);
+    self->layout_senders_.insert(sender);
+    self->changed_.notify_all();
+  }
+
   static GVariant* on_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                const gchar* property, GError**, gpointer data) {
     auto* self = static_cast<TestWatcher*>(data);
@@ -269,10 +284,12 @@ class TestWatcher {
   std::thread loop_thread_;
   GDBusConnection* connection_ = nullptr;
   guint object_ = 0;
+  guint layout_signal_ = 0;
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Registration> registrations_;
   int host_questions_ = 0;
+  std::set<std::string> layout_senders_;
   bool host_;
 };
 
@@ -401,6 +418,7 @@ TEST(Tray, RegistersWithTheWatcherAndDescribesItselfToTheHost) {
     ASSERT_TRUE(item) << "the item did not register";
     ASSERT_TRUE(watcher.wait_for_host_question(*item, 1));
     EXPECT_TRUE(shown_now(tray));
+    EXPECT_TRUE(watcher.layout_announced(*item)) << "hosts were not told to read the menu";
 
     auto props = item_properties(watcher.connection(), *item);
     struct Text {
