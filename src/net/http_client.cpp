@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "net/curl_receive.hpp"
+
 namespace brisvane::net {
 
 namespace {
@@ -26,15 +28,6 @@ std::string lower_ascii(std::string_view text) {
   return out;
 }
 
-std::string_view trim_ows(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 // A header line is handed to libcurl as one C string, so a CR or LF would start a header (or a
 // request) of its own and a NUL would cut it short. Such a header is never sent.
 bool legal_header(const std::pair<std::string, std::string>& header) {
@@ -47,19 +40,6 @@ bool legal_header(const std::pair<std::string, std::string>& header) {
 bool has_header(const Headers& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(),
                      [&](const auto& h) { return lower_ascii(h.first) == name; });
-}
-
-TransportErrorKind kind_of(CURLcode code) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return TransportErrorKind::timeout;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return TransportErrorKind::connect;
-    default:
-      return TransportErrorKind::other;
-  }
 }
 
 struct HeaderList {
@@ -75,28 +55,6 @@ struct HeaderList {
     return true;
   }
 };
-
-size_t write_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
-size_t write_header(char* data, size_t size, size_t count, void* user) {
-  auto* headers = static_cast<std::map<std::string, std::string>*>(user);
-  const std::string_view line(data, size * count);
-  // A new status line starts a new response (an interim 100 Continue, for one); only the headers
-  // of the final response are kept.
-  if (line.starts_with("HTTP/")) {
-    headers->clear();
-    return size * count;
-  }
-  const auto colon = line.find(':');
-  if (colon != std::string_view::npos && colon > 0) {
-    (*headers)[lower_ascii(trim_ows(line.substr(0, colon)))] =
-        std::string(trim_ows(line.substr(colon + 1)));
-  }
-  return size * count;
-}
 
 }  // namespace
 
@@ -135,8 +93,9 @@ struct HttpClient::Impl {
       curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
       curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_body);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, write_header);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, detail::receive_body);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, detail::receive_header);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, detail::receive_connection);
   }
 };
 
@@ -192,13 +151,14 @@ Outcome HttpClient::send(const Request& request) {
   }
 
   CURL* h = impl_->handle;
-  Response response;
+  detail::Received received;
   impl_->error_buffer[0] = '\0';
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.list);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &received);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &received);
 
   // Every method-related option is set on every request: the handle is reused, and whatever the
   // previous request set would otherwise carry over.
@@ -233,17 +193,19 @@ Outcome HttpClient::send(const Request& request) {
   if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK) {
     impl_->connections += opened;
   }
-  // The list and the body buffers die with this call; the handle must not point at them.
+  // The list and the received buffers die with this call; the handle must not point at them.
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, nullptr);
 
   if (code != CURLE_OK) {
-    std::string description =
-        impl_->error_buffer[0] != '\0' ? impl_->error_buffer : curl_easy_strerror(code);
-    return failure(kind_of(code), std::move(description));
+    return Outcome::failure(detail::transport_error(code, impl_->error_buffer, received));
   }
+  Response response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(received.body);
+  response.headers = std::move(received.headers);
   return response;
 }
 

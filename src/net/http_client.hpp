@@ -49,14 +49,15 @@ struct Response {
 };
 
 enum class TransportErrorKind {
-  timeout,  // a time limit ran out
-  connect,  // the server could not be reached (refused, unreachable, name not resolved)
-  other,    // TLS failure, broken exchange, bad URL, ...
+  timeout,  // a time limit ran out while the server, once reached, was answering
+  connect,  // the server could not be reached: refused, unreachable, name not resolved, or no
+            // connection (TLS included) ready before a time limit ran out
+  other,    // TLS failure, broken exchange, bad URL, a response that could not be stored, ...
 };
 
 struct TransportError {
   TransportErrorKind kind = TransportErrorKind::other;
-  std::string description;  // libcurl's text
+  std::string description;  // libcurl's text, or why the response could not be stored
 };
 
 using Outcome = util::Result<Response, TransportError>;

@@ -189,6 +189,20 @@ TEST(HttpClientFailures, AClosedPortIsAConnectFailure) {
   EXPECT_FALSE(outcome.error().description.empty());
 }
 
+TEST(HttpClientFailures, AHostThatDropsConnectionAttemptsIsAConnectFailure) {
+  testing::DroppingListener listener;
+  auto client = HttpClient::create({.trust = Trust::system_store,
+                                    .pinned_root_pem = "",
+                                    .connect_timeout = std::chrono::milliseconds(300),
+                                    .total_timeout = std::chrono::milliseconds(2000)});
+  ASSERT_TRUE(client.has_value());
+  const auto outcome = client->get("http://127.0.0.1:" + std::to_string(listener.port()) + "/");
+  ASSERT_FALSE(outcome.ok());
+  // No connection was ever made: the server is unreachable, not slow.
+  EXPECT_EQ(outcome.error().kind, TransportErrorKind::connect);
+  EXPECT_FALSE(outcome.error().description.empty());
+}
+
 TEST(HttpClientFailures, ABadUrlIsAnotherFailure) {
   auto client = HttpClient::create({});
   ASSERT_TRUE(client.has_value());

@@ -112,6 +112,44 @@ class SilentListener {
   int port_ = 0;
 };
 
+// A listener whose accept queue is full and never drained: the kernel drops every further
+// connection attempt without an answer, the way a black-holed network does, so a client waits
+// out its connect limit.
+class DroppingListener {
+ public:
+  DroppingListener() {
+    // A backlog of 0 leaves room for one waiting connection; the filler takes it.
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd_, 0) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("could not open a loopback listener");
+    }
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (filler_ < 0 ||
+        ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      throw std::runtime_error("could not fill the listener's queue");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  DroppingListener(const DroppingListener&) = delete;
+  DroppingListener& operator=(const DroppingListener&) = delete;
+  ~DroppingListener() {
+    if (filler_ >= 0) ::close(filler_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int filler_ = -1;
+  int port_ = 0;
+};
+
 // A loopback port nothing listens on: bound once to learn a free number, then released.
 inline int closed_loopback_port() {
   SilentListener listener;
