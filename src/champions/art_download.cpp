@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "champions/png_image.hpp"
 #include "net/http_client.hpp"
 #include "util/json_read.hpp"
 
@@ -69,6 +70,7 @@ void download(std::stop_token stop, const ArtDownloadOptions& options, util::Eve
   if (!client) return;
 
   util::Json downloaded = util::Json::object();
+  int unreachable_in_a_row = 0;
   for (const ChampionArt& entry : missing) {
     if (stop.stop_requested()) return;
     const auto file = icon_file(folder, entry.key);
@@ -80,8 +82,20 @@ void download(std::stop_token stop, const ArtDownloadOptions& options, util::Eve
     }
     const auto response = client->get(icon_url(options.ddragon_base_url, version, entry.key));
     // A skipped icon is fetched again by the next request for the cache, which finds it missing.
-    if (!response.ok()) continue;
+    if (!response.ok()) {
+      if (response.error().kind != net::TransportErrorKind::connect) {
+        unreachable_in_a_row = 0;
+        continue;
+      }
+      // Offline, every icon would wait out the connect limit in turn; once the host has been
+      // out of reach this often in a row, the rest wait for the next call instead.
+      if (++unreachable_in_a_row == kUnreachableAfter) break;
+      continue;
+    }
+    unreachable_in_a_row = 0;
     if (response.value().status < 200 || response.value().status > 299) continue;
+    // A cached file counts for ever, so only a real image may become one.
+    if (!is_png_image(response.value().body)) continue;
     if (!write_whole(file, response.value().body)) continue;
     downloaded[entry.name] = path_text(file);
     if (downloaded.size() % kImagesPerEvent == 0) emit_update(sink, version, downloaded);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The background download of missing champion icons. One task per request for icons; each runs
-// its requests one after another on a single connection, writes every file whole, and reports
-// with the event "champion-art-cache-updated" ({version, images}).
+// its requests one after another on a single connection, writes every file whole and only when
+// it is a PNG image, gives up on the rest once Data Dragon cannot be reached, and reports with
+// the event "champion-art-cache-updated" ({version, images}).
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,8 @@ inline constexpr const char* kArtCacheUpdatedEvent = "champion-art-cache-updated
 // An event after every this many new images lets the page switch to local files early without
 // an event per image.
 inline constexpr std::size_t kImagesPerEvent = 18;
+// Connect failures on this many icons in a row mark Data Dragon as unreachable for the task.
+inline constexpr int kUnreachableAfter = 3;
 
 struct ArtDownloadOptions {
   std::string ddragon_base_url;  // a setting

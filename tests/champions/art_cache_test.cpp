@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "champions/png_image.hpp"
+#include "connect_counter.hpp"
 #include "fake_ddragon.hpp"
 #include "recording_sink.hpp"
 
@@ -177,17 +179,112 @@ TEST_F(ArtCache, FolderProblemsAreTheOnlyFailures) {
   EXPECT_TRUE(finished_events().empty());
 }
 
-TEST_F(ArtCache, AnUnreachableDataDragonLeavesNoFilesAndNoEvents) {
-  ArtDownloads offline(
-      ArtDownloadOptions{"http://127.0.0.1:" +
-                         std::to_string(brisvane::testing::closed_loopback_port())},
-      sink_);
-  const auto answer =
-      prepare_champion_art_cache("16.11.1", numbered_champions(3), DataDir(data_dir_), offline);
-  ASSERT_TRUE(answer.ok());
-  offline.wait();
-  EXPECT_TRUE(sink_.events().empty());
-  EXPECT_TRUE(fs::is_empty(folder("16.11.1")));
+TEST_F(ArtCache, AnUnreachableDataDragonIsTriedOnThreeIconsAndLeavesNoFilesAndNoEvents) {
+  struct Case {
+    const char* name;
+    int port;
+  };
+  // A refused port answers at once; a host that drops attempts makes each wait out the limit.
+  brisvane::testing::DroppingListener dropping;
+  const Case cases[] = {
+      {"refused", brisvane::testing::closed_loopback_port()},
+      {"dropped", dropping.port()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArtDownloads offline(ArtDownloadOptions{"http://127.0.0.1:" + std::to_string(c.port),
+                                            std::chrono::milliseconds(300)},
+                         sink_);
+    testing::count_connects_to(c.port);
+    const auto answer =
+        prepare_champion_art_cache("16.11.1", numbered_champions(40), DataDir(data_dir_), offline);
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(answer.value(), Json::object());
+    offline.wait();
+    EXPECT_EQ(testing::connects_counted(), 3u);
+    EXPECT_TRUE(sink_.events().empty());
+    EXPECT_TRUE(fs::is_empty(folder("16.11.1")));
+
+    // The next call tries again.
+    ASSERT_TRUE(
+        prepare_champion_art_cache("16.11.1", numbered_champions(40), DataDir(data_dir_), offline)
+            .ok());
+    offline.wait();
+    EXPECT_EQ(testing::connects_counted(), 6u);
+  }
+}
+
+TEST_F(ArtCache, AHostThatGoesAwayEndsTheTaskWithTheIconsItGot) {
+  ddragon_.close_connection_at(kImagesPerEvent);
+  bool gone = false;
+  sink_.on_event([&](const testing::Event&) {
+    if (gone) return;
+    // Right after the first batch: the icons after it find nothing listening.
+    gone = true;
+    ddragon_.go_away();
+    testing::count_connects_to(ddragon_.port());
+  });
+  ASSERT_TRUE(prepare("16.11.1", numbered_champions(40)).ok());
+  const auto events = finished_events();
+  EXPECT_EQ(ddragon_.targets().size(), kImagesPerEvent);
+  EXPECT_EQ(testing::connects_counted(), 3u);
+  // The batch, then the final event with the same icons.
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].payload, events[1].payload);
+  EXPECT_EQ(events[1].payload.at("images").size(), kImagesPerEvent);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder("16.11.1")), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(kImagesPerEvent));
+}
+
+TEST_F(ArtCache, OnlyPngImagesBecomeCachedFiles) {
+  const std::vector<ChampionArt> champions{{"Ahri", "Ahri"}, {"Portal", "Portal"}, {"Zed", "Zed"}};
+  ddragon_.answer_with_page("/cdn/15.1.1/img/champion/Portal.png");
+  ASSERT_TRUE(prepare("15.1.1", champions).ok());
+  auto events = finished_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].payload.at("images"),
+            (Json{{"Ahri", (folder("15.1.1") / "Ahri.png").string()},
+                  {"Zed", (folder("15.1.1") / "Zed.png").string()}}));
+  EXPECT_FALSE(fs::exists(folder("15.1.1") / "Portal.png"));
+
+  // The page did not count as the icon, so the next call asks for it again.
+  ddragon_.heal();
+  ddragon_.clear();
+  const auto again = prepare("15.1.1", champions);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value().size(), 2u);
+  events = finished_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].payload.at("images"),
+            (Json{{"Portal", (folder("15.1.1") / "Portal.png").string()}}));
+  EXPECT_EQ(read_file(folder("15.1.1") / "Portal.png"),
+            FakeDataDragon::icon_bytes("/cdn/15.1.1/img/champion/Portal.png"));
+}
+
+TEST(PngImage, TellsImagesFromOtherAnswers) {
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const std::string header("\0\0\0\x0dIHDR", 8);
+  const std::string size_120("\0\0\0\x78\0\0\0\x78", 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool image;
+  };
+  const Case cases[] = {
+      {"an icon", FakeDataDragon::icon_bytes("/x.png"), true},
+      {"the header alone", signature + header + size_120, true},
+      {"empty", "", false},
+      {"an HTML page", "<!DOCTYPE html><html><body>Not found</body></html>", false},
+      {"the signature alone", signature, false},
+      {"cut inside the header", signature + header + size_120.substr(0, 6), false},
+      {"a damaged signature", "\x89PNG\r\n\x1a\r" + header + size_120, false},
+      {"another first chunk", signature + std::string("\0\0\0\x0dtEXt", 8) + size_120, false},
+      {"a wrong header length", signature + std::string("\0\0\0\x0eIHDR", 8) + size_120, false},
+      {"no width", signature + header + std::string("\0\0\0\0\0\0\0\x78", 8), false},
+      {"no height", signature + header + std::string("\0\0\0\x78\0\0\0\0", 8), false},
+      {"a JPEG", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + size_120 + size_120, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_png_image(c.bytes), c.image) << c.name;
 }
 
 TEST(ArtDownloadShutdown, StopsBetweenRequestsWhenItsOwnerGoes) {
