@@ -1,16 +1,11 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <glib.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <string>
 
 #include "platform/url_opener.hpp"
-
-extern char** environ;
 
 namespace brisvane::platform {
 
@@ -19,6 +14,28 @@ namespace {
 bool is_scheme_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
          c == '-' || c == '.';
+}
+
+// The system's own words for the usual reasons a program cannot be started (GLib's message
+// wraps them in a sentence of its own); GLib's message for the rest.
+std::string spawn_failure_cause(const GError* error) {
+  if (error->domain == G_SPAWN_ERROR) {
+    switch (error->code) {
+      case G_SPAWN_ERROR_NOENT:
+        return std::strerror(ENOENT);
+      case G_SPAWN_ERROR_ACCES:
+        return std::strerror(EACCES);
+      case G_SPAWN_ERROR_PERM:
+        return std::strerror(EPERM);
+      case G_SPAWN_ERROR_NOEXEC:
+        return std::strerror(ENOEXEC);
+      case G_SPAWN_ERROR_NOMEM:
+        return std::strerror(ENOMEM);
+      default:
+        break;
+    }
+  }
+  return error->message;
 }
 
 }  // namespace
@@ -39,25 +56,24 @@ util::Result<std::monostate, std::string> open_url(const std::string& url) {
   if (!is_openable_url(url)) return Out::failure(kUrlRefused);
   // An accepted address starts with its scheme, so the opener can never read it as an option.
   static constexpr char kOpener[] = "xdg-open";
-  std::array<char*, 3> argv{const_cast<char*>(kOpener), const_cast<char*>(url.c_str()), nullptr};
-  // The opener's chatter belongs to no one; it would only land in the program's own output.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, kOpener, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    return Out::failure(std::string("Could not start ") + kOpener + ": " + std::strerror(error));
+  std::array<gchar*, 3> argv{const_cast<gchar*>(kOpener), const_cast<gchar*>(url.c_str()), nullptr};
+  // Without G_SPAWN_LEAVE_DESCRIPTORS_OPEN the child keeps only standard input (from /dev/null),
+  // output and error, so no socket or file of ours stays open in the browser. Without
+  // G_SPAWN_DO_NOT_REAP_CHILD GLib starts the opener through an intermediate child that exits at
+  // once and is reaped before this call returns: the opener, which can live as long as the
+  // browser it starts, is then no child of ours, and nothing (no main loop, which serve mode
+  // lacks, and no thread) has to wait for it. Its chatter would only land in our own output.
+  GError* error = nullptr;
+  const gboolean started =
+      g_spawn_async(nullptr, argv.data(), nullptr,
+                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                             G_SPAWN_STDERR_TO_DEV_NULL),
+                    nullptr, nullptr, nullptr, &error);
+  if (!started) {
+    std::string cause = spawn_failure_cause(error);
+    g_error_free(error);
+    return Out::failure(std::string("Could not start ") + kOpener + ": " + cause);
   }
-  // The opener can live as long as the browser it starts; it is reaped off the caller's thread
-  // so it leaves no zombie and holds up no command.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-    }
-  }).detach();
   return std::monostate{};
 }
 

@@ -1,10 +1,17 @@
-// open_url with a fake xdg-open first on PATH that records the arguments it was given.
+// open_url with a fake xdg-open first on PATH that records the arguments it was given and the
+// descriptors it holds.
 
 #include "platform/url_opener.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -17,18 +24,50 @@ namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
+// The processes whose parent is this one, running or not yet reaped.
+std::vector<pid_t> child_processes() {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...": the name may hold anything, so read after its last ")".
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == ::getpid()) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
 class OpenUrl : public ::testing::Test {
  protected:
   OpenUrl() {
-    // Writes every argument followed by NUL, then renames, so the test reads all or nothing.
+    // Lists its own open descriptors, writes every argument followed by NUL, then renames, so
+    // the test reads all or nothing; then, when the test has made the pipe `hold_`, stays until
+    // the test opens it.
     const fs::path opener = bin_ / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n"
                              "out='"
                           << record_.string()
                           << "'\n"
+                             "ls -l /proc/$$/fd > \"$out.fds\"\n"
                              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
-                             "mv \"$out.part\" \"$out\"\n";
+                             "mv \"$out.part\" \"$out\"\n"
+                             "hold='"
+                          << hold_.string()
+                          << "'\n"
+                             "if [ -p \"$hold\" ]; then : < \"$hold\"; fi\n";
     fs::permissions(opener, fs::perms::owner_all);
+  }
+
+  // The opener's descriptors as `ls -l` shows them, once it has run.
+  std::string recorded_descriptors() {
+    std::ifstream in(record_.string() + ".fds");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   // The arguments of the next opener start.
@@ -54,6 +93,7 @@ class OpenUrl : public ::testing::Test {
     return temp_.path() / "bin";
   }();
   fs::path record_ = temp_.path() / "arguments";
+  fs::path hold_ = temp_.path() / "hold";
   ScopedEnv path_{"PATH", bin_.string() + ":/usr/bin:/bin"};
 };
 
@@ -75,6 +115,38 @@ TEST_F(OpenUrl, HandsTheWholeAddressOverAsOneArgument) {
     EXPECT_EQ(recorded_arguments(), std::vector<std::string>{url});
   }
   EXPECT_FALSE(fs::exists(temp_.path() / "pwned"));
+}
+
+TEST_F(OpenUrl, TheOpenerGetsNoDescriptorOfOursAndIsNoChildOfOurs) {
+  // A file and a socket opened the plain way, inheritable, like the serve mode's sockets.
+  const fs::path secret = temp_.path() / "secret-file";
+  const int file = ::open(secret.c_str(), O_WRONLY | O_CREAT, 0600);
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(socket, 0);
+  struct stat socket_stat {};
+  ASSERT_EQ(::fstat(socket, &socket_stat), 0);
+  ASSERT_TRUE(child_processes().empty());
+  ASSERT_EQ(::mkfifo(hold_.c_str(), 0600), 0);
+
+  ASSERT_TRUE(open_url("https://example.com/").ok());
+  EXPECT_EQ(recorded_arguments(), std::vector<std::string>{"https://example.com/"});
+  // The opener now waits on the pipe, alive. Whatever started it has been reaped, and the opener
+  // itself is not ours to reap, so it can never linger as a zombie of ours.
+  EXPECT_EQ(child_processes(), std::vector<pid_t>{});
+  // Opening the pipe lets the opener go on and end.
+  ::close(::open(hold_.c_str(), O_WRONLY));
+
+  const std::string descriptors = recorded_descriptors();
+  // Standard input and error lead nowhere (output is the listing's own redirection).
+  for (const char* standard : {" 0 -> /dev/null", " 2 -> /dev/null"}) {
+    EXPECT_NE(descriptors.find(standard), std::string::npos) << standard << " in " << descriptors;
+  }
+  EXPECT_EQ(descriptors.find(secret.string()), std::string::npos) << descriptors;
+  const std::string socket_name = "socket:[" + std::to_string(socket_stat.st_ino) + "]";
+  EXPECT_EQ(descriptors.find(socket_name), std::string::npos) << descriptors;
+  ::close(file);
+  ::close(socket);
 }
 
 TEST_F(OpenUrl, RefusesEverythingButWebMailAndPhoneLinks) {
