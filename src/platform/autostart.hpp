@@ -14,12 +14,14 @@ namespace brisvane::platform {
 
 using Done = std::monostate;
 
-// Whether the entry exists. Every problem reads as false.
+// Whether the entry exists and the desktop session would start it (the desktop's own settings
+// can turn an entry off without removing it). Every problem reads as false.
 bool get_start_on_boot();
 
 // Writes the entry for the running program (enabled) or removes it. Enabling fails with
-// "Could not find app executable: ...", "Could not enable startup: ..." or
-// "Windows rejected the startup setting."; disabling never fails.
+// "Could not find app executable: ..." or "Could not enable startup: ..." followed by what
+// failed; Windows adds "Windows rejected the startup setting." for a refused Run key. Disabling
+// never fails.
 util::Result<Done, std::string> set_start_on_boot(bool enabled);
 
 // The same for a given program file, so the entry can be checked for any path.

@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,39 @@ std::string entry_text(const std::filesystem::path& program) {
          "\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
+}
+
+// A boolean key of the main group; `absent` when it is missing or not a boolean.
+bool boolean_key(GKeyFile* file, const char* key, bool absent) {
+  GError* error = nullptr;
+  const gboolean value = g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return absent;
+  }
+  return value != FALSE;
+}
+
+// Whether a desktop session starts the entry at sign-in. The desktops' own settings tools turn
+// an entry off by writing Hidden=true or X-GNOME-Autostart-enabled=false into it rather than
+// deleting it; and a session ignores an entry that does not read as a desktop entry at all.
+bool session_starts_entry(const std::filesystem::path& entry) {
+  GKeyFile* file = g_key_file_new();
+  GError* error = nullptr;
+  bool starts = g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, &error) &&
+                g_key_file_has_group(file, G_KEY_FILE_DESKTOP_GROUP);
+  if (error != nullptr) g_error_free(error);
+  if (starts) {
+    starts = !boolean_key(file, G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) &&
+             boolean_key(file, "X-GNOME-Autostart-enabled", true);
+  }
+  g_key_file_free(file);
+  return starts;
+}
+
+std::string failed_enable(const std::string& what, const std::filesystem::path& entry,
+                          const std::string& cause) {
+  return "Could not enable startup: could not " + what + " " + entry.string() + ": " + cause;
 }
 
 }  // namespace
@@ -80,7 +114,8 @@ bool get_start_on_boot() {
   const auto entry = autostart_entry_path();
   if (!entry) return false;
   std::error_code error;
-  return std::filesystem::is_regular_file(entry.value(), error);
+  return std::filesystem::is_regular_file(entry.value(), error) &&
+         session_starts_entry(entry.value());
 }
 
 DoneResult enable_start_on_boot(const std::filesystem::path& program) {
@@ -97,20 +132,22 @@ DoneResult enable_start_on_boot(const std::filesystem::path& program) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) {
-      return DoneResult::failure("Could not enable startup: " + std::string(std::strerror(errno)));
+      return DoneResult::failure(failed_enable("create", temporary, std::strerror(errno)));
     }
     out << entry_text(program);
     out.close();
     if (!out) {
+      const std::string cause = std::strerror(errno);
       std::filesystem::remove(temporary, error);
-      return DoneResult::failure("Windows rejected the startup setting.");
+      return DoneResult::failure(failed_enable("write", temporary, cause));
     }
   }
   std::filesystem::rename(temporary, entry.value(), error);
   if (error) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return DoneResult::failure("Windows rejected the startup setting.");
+    return DoneResult::failure(
+        failed_enable("put the entry in place at", entry.value(), error.message()));
   }
   return Done{};
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/folders.hpp"
@@ -107,13 +108,68 @@ TEST_F(AutostartEntry, TheEntryStartsTheRightFileThroughADesktopLauncher) {
   EXPECT_EQ(read_file(marker), program.string());
 }
 
-TEST_F(AutostartEntry, AFolderThatCannotBeMadeFailsTheEnable) {
-  std::ofstream(config_) << "a file where the folder should be";
-  const auto answer = set_start_on_boot(true);
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().rfind("Could not enable startup: ", 0), 0u) << answer.error();
-  EXPECT_FALSE(get_start_on_boot());
-  EXPECT_TRUE(set_start_on_boot(false).ok());
+TEST_F(AutostartEntry, AnEntryTurnedOffByTheDesktopReadsAsOff) {
+  const std::string head = "[Desktop Entry]\nType=Application\nName=Brisvane\nExec=brisvane\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool on;
+  };
+  const Case cases[] = {
+      {"as written here", head + "Terminal=false\nX-GNOME-Autostart-enabled=true\n", true},
+      {"without either key", head, true},
+      {"hidden", head + "Hidden=true\n", false},
+      {"shown", head + "Hidden=false\n", true},
+      {"turned off in GNOME", head + "X-GNOME-Autostart-enabled=false\n", false},
+      {"shown but turned off", head + "Hidden=false\nX-GNOME-Autostart-enabled=false\n", false},
+      {"hidden but enabled", head + "Hidden=true\nX-GNOME-Autostart-enabled=true\n", false},
+      {"not a boolean", head + "Hidden=yes\nX-GNOME-Autostart-enabled=off\n", true},
+      {"only in a comment", head + "# Hidden=true\n", true},
+      {"only in another group", head + "[Desktop Action quit]\nHidden=true\n", true},
+      {"empty", "", false},
+      {"not a desktop entry", "Hidden=false\n", false},
+      {"another main group", "[Application]\nExec=brisvane\n", false},
+  };
+  fs::create_directories(entry_.parent_path());
+  for (const auto& c : cases) {
+    std::ofstream(entry_, std::ios::binary | std::ios::trunc) << c.text;
+    EXPECT_EQ(get_start_on_boot(), c.on) << c.name;
+  }
+  // Turning it on again writes an entry the desktop starts.
+  ASSERT_TRUE(set_start_on_boot(true).ok());
+  EXPECT_TRUE(get_start_on_boot());
+}
+
+TEST_F(AutostartEntry, AFailedEnableSaysWhatFailedHere) {
+  struct Case {
+    const char* name;
+    std::function<void()> block;
+  };
+  const Case cases[] = {
+      {"a file where the folder should be",
+       [&] { std::ofstream(config_) << "a file where the folder should be"; }},
+      {"a folder where the entry should be",
+       [&] {
+         fs::create_directories(entry_);
+         std::ofstream(entry_ / "keep") << "so it cannot be replaced";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config_);
+    c.block();
+    const auto answer = set_start_on_boot(true);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error().rfind("Could not enable startup: ", 0), 0u) << answer.error();
+    EXPECT_EQ(answer.error().find("Windows"), std::string::npos) << answer.error();
+    EXPECT_FALSE(get_start_on_boot());
+    EXPECT_TRUE(set_start_on_boot(false).ok());
+    // Nothing half-written is left beside the entry.
+    if (fs::is_directory(entry_.parent_path())) {
+      EXPECT_EQ(
+          std::distance(fs::directory_iterator(entry_.parent_path()), fs::directory_iterator()), 1);
+    }
+  }
 }
 
 TEST(Folders, FollowTheXdgRules) {
