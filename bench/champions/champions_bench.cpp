@@ -2,7 +2,9 @@
 //   1. prepare_champion_art_cache for 173 champions, all cached: answer time p50/p95;
 //   2. downloading 173 icons from a loopback Data Dragon that adds 20 ms per answer: total time
 //      against 173 x 20 ms, and the connections opened;
-//   3. get_riot_profile against the League client simulator: time p50/p95 and requests per call.
+//   3. the same 173 icons with Data Dragon unreachable (a refused port): time until the task
+//      ends, and the connection attempts it made;
+//   4. get_riot_profile against the League client simulator: time p50/p95 and requests per call.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "champions/art_cache.hpp"
+#include "champions/connect_counter.hpp"
 #include "champions/fake_ddragon.hpp"
 #include "champions/recording_sink.hpp"
 #include "lcu/lcu_client.hpp"
@@ -102,6 +105,24 @@ void slow_download() {
   fs::remove_all(data);
 }
 
+void offline_download() {
+  const fs::path data = fresh_folder("brisvane-bench-offline-");
+  const int port = brisvane::testing::closed_loopback_port();
+  champions::testing::RecordingSink sink;
+  champions::ArtDownloads downloads({"http://127.0.0.1:" + std::to_string(port)}, sink);
+  champions::testing::count_connects_to(port);
+  const auto start = Clock::now();
+  const auto answer =
+      champions::prepare_champion_art_cache("16.11.1", champion_list(), DataDir(data), downloads);
+  downloads.wait();
+  std::printf(
+      "offline (refused port), %d icons missing: task ended after %.2f ms, %zu connection "
+      "attempts, %zu events\n",
+      kChampions, ms_since(start), champions::testing::connects_counted(), sink.events().size());
+  if (!answer.ok()) std::printf("answer failed: %s\n", answer.error().c_str());
+  fs::remove_all(data);
+}
+
 void profile() {
   using util::Json;
   testsupport::LcuSimProcess sim;
@@ -171,5 +192,6 @@ void profile() {
 int main() {
   cached_answer();
   slow_download();
+  offline_download();
   profile();
 }
