@@ -51,7 +51,7 @@ std::size_t receive_header(char* data, std::size_t size, std::size_t count, void
 }
 
 int receive_connection(void* user, char*, char*, int, int) {
-  static_cast<Received*>(user)->connection_ready = true;
+  static_cast<Received*>(user)->server_reached = true;
   return CURL_PREREQFUNC_OK;
 }
 
@@ -63,7 +63,7 @@ TransportError transport_error(CURLcode code, std::string_view curl_text,
     case CURLE_OPERATION_TIMEDOUT:
       // A host that drops connection attempts (no route, a black-holed network) shows only as
       // the connect limit running out; that is an unreachable server, not a slow one.
-      return {received.connection_ready ? TransportErrorKind::timeout : TransportErrorKind::connect,
+      return {received.server_reached ? TransportErrorKind::timeout : TransportErrorKind::connect,
               description};
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -22,9 +22,9 @@ struct Received {
   std::string body;
   // Header names lower-cased; a repeated header keeps its last value.
   std::map<std::string, std::string> headers;
-  // Set once libcurl has a connection for the request (made or reused), so a time limit that
-  // ran out before can be told apart from a server that was reached and did not answer.
-  bool connection_ready = false;
+  // Set once the server was reached: a connection was made (TLS or not) or reused, so a time
+  // limit that ran out before can be told apart from a server that was reached and is slow.
+  bool server_reached = false;
   // Why a callback gave up on the response.
   std::optional<std::string> failure;
 };
@@ -48,6 +48,8 @@ std::size_t guarded(Received& received, std::size_t handled, std::size_t abort,
 // libcurl callbacks; `user` is the request's Received.
 std::size_t receive_body(char* data, std::size_t size, std::size_t count, void* user);
 std::size_t receive_header(char* data, std::size_t size, std::size_t count, void* user);
+// receive_connection runs once a connection is ready for the request, reused or new; a new one
+// has been through TLS by then, so the client also counts the connections libcurl made.
 int receive_connection(void* user, char* conn_primary_ip, char* conn_local_ip,
                        int conn_primary_port, int conn_local_port);
 

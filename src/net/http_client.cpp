@@ -200,6 +200,8 @@ Outcome HttpClient::send(const Request& request) {
   curl_easy_setopt(h, CURLOPT_PREREQDATA, nullptr);
 
   if (code != CURLE_OK) {
+    // A connection that was made but never got through TLS reached the server all the same.
+    if (opened > 0) received.server_reached = true;
     return Outcome::failure(detail::transport_error(code, impl_->error_buffer, received));
   }
   Response response;

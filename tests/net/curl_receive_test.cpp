@@ -69,7 +69,7 @@ TEST(ResponseCallbacks, BodyAndHeadersOfTheFinalResponseAreKept) {
 TEST(TransportErrors, EachEndingHasItsKind) {
   struct Case {
     CURLcode code;
-    bool connection_ready;
+    bool server_reached;
     TransportErrorKind kind;
   };
   const Case cases[] = {
@@ -86,7 +86,7 @@ TEST(TransportErrors, EachEndingHasItsKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(curl_easy_strerror(c.code));
     Received received;
-    received.connection_ready = c.connection_ready;
+    received.server_reached = c.server_reached;
     const auto described = transport_error(c.code, "libcurl's words", received);
     EXPECT_EQ(described.kind, c.kind);
     EXPECT_EQ(described.description, "libcurl's words");

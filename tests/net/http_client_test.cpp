@@ -245,6 +245,19 @@ TEST_F(HttpClientTlsTest, ThePinnedRootIsAccepted) {
   EXPECT_EQ(outcome.value().body, R"({"ok":true})");
 }
 
+TEST_F(HttpClientTlsTest, AServerThatAcceptsButNeverAnswersTheHandshakeTimesOut) {
+  testing::SilentListener listener;
+  auto client = HttpClient::create({.trust = Trust::pinned_root,
+                                    .pinned_root_pem = certs_.ca_cert_pem,
+                                    .connect_timeout = std::chrono::milliseconds(2000),
+                                    .total_timeout = std::chrono::milliseconds(300)});
+  ASSERT_TRUE(client.has_value());
+  const auto outcome = client->get("https://127.0.0.1:" + std::to_string(listener.port()) + "/");
+  ASSERT_FALSE(outcome.ok());
+  // Reached, just silent: slow, not unreachable.
+  EXPECT_EQ(outcome.error().kind, TransportErrorKind::timeout);
+}
+
 TEST_F(HttpClientTlsTest, OtherRootsAreRefused) {
   const std::string other_ca = testcert::mint_loopback_certs().ca_cert_pem;
   struct Case {
