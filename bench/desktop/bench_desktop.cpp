@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -230,6 +231,10 @@ int main() {
   });
   const int code = shell.run(bridge);
   driver.join();
-  std::filesystem::remove_all(data_dir);
+  // The figures are out before the clean-up; WebKit may still be writing storage into the
+  // folder, which is only a leftover in the temporary folder, never a failed run.
+  std::fflush(stdout);
+  std::error_code ignored;
+  std::filesystem::remove_all(data_dir, ignored);
   return code;
 }

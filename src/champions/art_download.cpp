@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <stop_token>
 #include <system_error>
@@ -132,7 +134,15 @@ void ArtDownloads::start(std::string version, std::filesystem::path folder,
   std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return t->done.load(); });
   raw->thread = std::jthread([this, raw, version = std::move(version), folder = std::move(folder),
                               missing = std::move(missing)](std::stop_token stop) {
-    download(stop, options_, sink_, version, folder, missing);
+    // A thread entry must not let an exception out (that ends the process); the next call
+    // for this version tries the missing icons again.
+    try {
+      download(stop, options_, sink_, version, folder, missing);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "brisvane: champion icon download stopped: %s\n", error.what());
+    } catch (...) {
+      std::fprintf(stderr, "brisvane: champion icon download stopped\n");
+    }
     raw->done.store(true);
   });
   tasks_.push_back(std::move(task));
