@@ -59,6 +59,13 @@ class EventStreamReader {
                       [&] { return events_.size() >= count || ended_; });
     return events_;
   }
+  // Like wait_for, the number of events only.
+  std::size_t wait_count(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20),
+                      [&] { return events_.size() >= count || ended_; });
+    return events_.size();
+  }
   // Waits for the stream to end, as the server closes it.
   bool wait_ended() {
     return reading_.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
