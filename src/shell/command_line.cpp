@@ -33,6 +33,10 @@ util::Result<CommandLine, std::string> parse_command_line(
       const auto text = value();
       if (!text || text->empty()) return Out::failure("--token needs a non-empty value");
       line.token = std::string(*text);
+    } else if (option == "--token-file") {
+      const auto text = value();
+      if (!text || text->empty()) return Out::failure("--token-file needs a file");
+      line.token_file = std::filesystem::path(*text);
     } else if (option == "--settings") {
       const auto text = value();
       if (!text || text->empty()) return Out::failure("--settings needs a file");
@@ -41,23 +45,28 @@ util::Result<CommandLine, std::string> parse_command_line(
       return Out::failure("unknown option " + std::string(option));
     }
   }
-  if (!line.serve && (port_given || line.token)) {
-    return Out::failure("--port and --token need --serve");
+  if (!line.serve && (port_given || line.token || line.token_file)) {
+    return Out::failure("--port, --token and --token-file need --serve");
   }
+  if (line.token && line.token_file) return Out::failure("give --token or --token-file, not both");
   return line;
 }
 
 std::string usage() {
   return "usage: brisvane [--settings FILE]\n"
-         "       brisvane --serve [--port P] [--token T] [--settings FILE]\n"
+         "       brisvane --serve [--port P] [--token-file FILE | --token T] [--settings FILE]\n"
          "       brisvane --help\n"
          "\n"
-         "  --serve          serve the page and the bridge on http://127.0.0.1 instead of\n"
-         "                   opening the window\n"
-         "  --port P         the port to serve on (0 or absent: any free port)\n"
-         "  --token T        the bridge token (absent: a random one)\n"
-         "  --settings FILE  a JSON file replacing settings key by key\n"
-         "                   (default: $BRISVANE_SETTINGS when set)\n";
+         "  --serve            serve the page and the bridge on http://127.0.0.1 instead of\n"
+         "                     opening the window\n"
+         "  --port P           the port to serve on (0 or absent: any free port)\n"
+         "  --token-file FILE  the bridge token, read from a file only you may read\n"
+         "                     (absent: $BRISVANE_SERVE_TOKEN when set, else a random one);\n"
+         "                     a token is at least 32 hex digits\n"
+         "  --token T          the bridge token on the command line, where every local user\n"
+         "                     can read it: for tests\n"
+         "  --settings FILE    a JSON file replacing settings key by key\n"
+         "                     (default: $BRISVANE_SETTINGS when set)\n";
 }
 
 }  // namespace brisvane::shell

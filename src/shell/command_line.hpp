@@ -2,7 +2,7 @@
 
 // The program's options:
 //   brisvane [--settings FILE]
-//   brisvane --serve [--port P] [--token T] [--settings FILE]
+//   brisvane --serve [--port P] [--token-file FILE | --token T] [--settings FILE]
 //   brisvane --help
 
 #include <filesystem>
@@ -20,6 +20,7 @@ struct CommandLine {
   bool help = false;
   int port = 0;  // 0: an ephemeral port
   std::optional<std::string> token;
+  std::optional<std::filesystem::path> token_file;
   std::optional<std::filesystem::path> settings;
 };
 

@@ -14,6 +14,11 @@ TEST(CommandLine, AcceptedForms) {
   EXPECT_EQ(line.value().token, "abc");
   EXPECT_EQ(line.value().settings, std::filesystem::path("s.json"));
 
+  const auto from_file = parse_command_line({"--serve", "--token-file", "token.txt"});
+  ASSERT_TRUE(from_file.ok()) << from_file.error();
+  EXPECT_EQ(from_file.value().token_file, std::filesystem::path("token.txt"));
+  EXPECT_FALSE(from_file.value().token);
+
   const auto plain = parse_command_line({});
   ASSERT_TRUE(plain.ok());
   EXPECT_FALSE(plain.value().serve);
@@ -34,6 +39,10 @@ TEST(CommandLine, RefusedForms) {
       {"--settings"},
       {"--port", "8000"},
       {"--token", "abc"},
+      {"--token-file", "token.txt"},
+      {"--serve", "--token-file"},
+      {"--serve", "--token-file", ""},
+      {"--serve", "--token-file", "token.txt", "--token", "abc"},
   };
   for (const auto& args : cases) {
     EXPECT_FALSE(parse_command_line(args).ok()) << args.size() << " " << args[0];

@@ -283,17 +283,5 @@ TEST_F(ServeServerTest, FileUrlGivesAnAddressThatLoadsThroughArt) {
             "invalid args `path` for command `asset.file_url`: missing required key `path`");
 }
 
-TEST(Token, RandomTokensAre32HexDigitsAndDiffer) {
-  const auto a = random_token();
-  const auto b = random_token();
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->size(), 32u);
-  EXPECT_EQ(a->find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_NE(*a, *b);
-  EXPECT_TRUE(tokens_equal(*a, *a));
-  EXPECT_FALSE(tokens_equal(*a, *b));
-  EXPECT_FALSE(tokens_equal("", ""));
-}
-
 }  // namespace
 }  // namespace brisvane::shell

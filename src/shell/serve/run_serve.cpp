@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -31,9 +32,15 @@ void on_stop_signal(int) {
 
 int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
               const Settings& settings, const CommandLine& command_line) {
+  const auto given = given_token(
+      {command_line.token, command_line.token_file, std::getenv("BRISVANE_SERVE_TOKEN")});
+  if (!given) {
+    std::cerr << "brisvane: " << given.error() << "\n";
+    return 2;
+  }
   std::string token;
-  if (command_line.token) {
-    token = *command_line.token;
+  if (given.value()) {
+    token = *given.value();
   } else if (auto random = random_token()) {
     token = std::move(*random);
   } else {
