@@ -84,6 +84,9 @@ TEST(ServeRoute, RoutesAndRefusals) {
        "/data dir/champion-cache/Ahri.png"},
       {"art without a token", head("GET", "/art?path=%2Fx"), RouteKind::refuse, 403, ""},
       {"a POST anywhere else", head("POST", "/"), RouteKind::refuse, 404, ""},
+      {"HEAD of the page", head("HEAD", "/"), RouteKind::page, 0, ""},
+      {"HEAD of the event stream", head("HEAD", events_ok), RouteKind::refuse, 404, ""},
+      {"another method", head("DELETE", "/"), RouteKind::refuse, 404, ""},
   };
   for (const auto& c : cases) {
     const auto route = serve_route(c.head, rules);

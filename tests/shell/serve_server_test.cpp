@@ -126,6 +126,17 @@ TEST_F(ServeServerTest, ThePagesFilesGoOutUncompressedOverLoopback) {
   EXPECT_EQ(c.Get("/assets/index.js", accepts_compression)->body, "console.log(1);");
 }
 
+TEST_F(ServeServerTest, HeadAnswersTheHeaderOfGet) {
+  auto c = client();
+  const auto head = c.Head("/assets/index.js");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), "15");
+  EXPECT_EQ(head->body, "");
+  // The connection stays usable: no body bytes were left on it.
+  EXPECT_EQ(c.Get("/assets/index.js")->body, "console.log(1);");
+}
+
 TEST_F(ServeServerTest, BridgeEndpointsRefuseAMissingOrWrongToken) {
   const std::vector<httplib::Headers> refused = {
       {},

@@ -74,7 +74,8 @@ ServeRoute serve_route(const RequestHead& head, const RouteRules& rules) {
 
   const auto raw_path = head.target.substr(0, head.target.find_first_of("?#"));
   const auto path = percent_decode(raw_path, false);
-  const bool get = head.method == "GET";
+  // HEAD is answered as GET without the body.
+  const bool get = head.method == "GET" || head.method == "HEAD";
   const auto header_token_ok = [&] {
     return tokens_equal(rules.token, head.token_header.value_or(std::string_view{}));
   };
@@ -95,6 +96,7 @@ ServeRoute serve_route(const RequestHead& head, const RouteRules& rules) {
     return {RouteKind::window_calls, 0, {}};
   }
   if (path == "/bridge/events") {
+    if (head.method != "GET") return refusal(404);
     // The header does not stand in for the query: EventSource cannot send headers, and one
     // way in is one rule to get right.
     if (!query_token_ok()) return refusal(403);

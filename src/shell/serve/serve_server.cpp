@@ -152,6 +152,8 @@ class ServeServer::Impl::Connection : public std::enable_shared_from_this<Connec
   }
 
   net::any_io_executor executor() { return stream_.get_executor(); }
+  // Only before start().
+  tcp::socket& socket() { return stream_.socket(); }
 
   void start() { read_head(); }
 
@@ -229,6 +231,7 @@ class ServeServer::Impl::Connection : public std::enable_shared_from_this<Connec
         serve_route(head, {server_.options.token, server_.port, server_.options.max_body_bytes});
 
     version_ = req.version();
+    head_only_ = req.method() == http::verb::head;
     // Only the bridge reads a body. After any other answer the rest of the request would have to
     // be read through to keep the connection, so the connection ends instead.
     keep_alive_ = req.keep_alive() && parser_->is_done();
@@ -286,6 +289,12 @@ class ServeServer::Impl::Connection : public std::enable_shared_from_this<Connec
   void send(Response res) {
     res.keep_alive(keep_alive_);
     res.prepare_payload();
+    if (head_only_) {
+      // The header of the GET answer, Content-Length included, and no body.
+      const auto length = res.body().size();
+      res.body().clear();
+      res.content_length(length);
+    }
     response_.emplace(std::move(res));
     stream_.expires_after(server_.options.write_limit);
     http::async_write(
@@ -458,6 +467,7 @@ class ServeServer::Impl::Connection : public std::enable_shared_from_this<Connec
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<Response> response_;
   unsigned version_ = 11;
+  bool head_only_ = false;
   bool keep_alive_ = false;
   bool closed_ = false;
   std::shared_ptr<Connection> waiting_self_;
@@ -501,7 +511,11 @@ void ServeServer::Impl::on_accept(error_code ec, tcp::socket socket) {
     accept_retry.emplace(acceptor->get_executor());
     accept_retry->expires_after(std::chrono::milliseconds(100));
     accept_retry->async_wait([this](error_code wait_ec) {
-      if (!wait_ec) accept();
+      try {
+        if (!wait_ec) accept();
+      } catch (const std::exception& e) {
+        log_failure("accepting", e.what());
+      }
     });
     return;
   }
@@ -514,6 +528,9 @@ void ServeServer::Impl::on_accept(error_code ec, tcp::socket socket) {
     }
   }
   if (connection) {
+    error_code ignored;
+    // Small writes (an answer, a few events) go out at once instead of waiting for an ACK.
+    connection->socket().set_option(tcp::no_delay(true), ignored);
     net::post(connection->executor(), [connection] {
       connection->guarded("starting a connection", [&] { connection->start(); });
     });
