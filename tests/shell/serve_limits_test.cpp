@@ -34,6 +34,7 @@ class HeldBridge final : public Bridge {
     const auto parsed = json::parse(message);
     const auto answer =
         json({{"id", parsed["id"]}, {"ok", true}, {"value", parsed["name"]}}).dump();
+    if (parsed["name"] == "throw") throw std::runtime_error("a transport fault");
     if (parsed["name"] == "slow") {
       std::lock_guard lock(mutex_);
       held_.emplace_back(std::move(reply), answer);
@@ -83,6 +84,7 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
   bool send_text(std::string_view text) {
     while (!text.empty()) {
       const auto sent = ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
@@ -319,6 +321,45 @@ TEST_F(ServeLimitsTest, AStreamWhoseClientDoesNotReadEndsAtItsByteBound) {
   // Ended by the server with the stream's last chunk, well short of everything.
   EXPECT_TRUE(received.ends_with("\r\n0\r\n\r\n")) << received.substr(received.size() - 100);
   EXPECT_LT(received.size(), kRounds * kPerRound * filler.size() / 2);
+}
+
+TEST_F(ServeLimitsTest, AFailingCallEndsItsConnectionOnly) {
+  start({});
+  const auto failed = call("throw", 1, std::chrono::seconds(20));
+  EXPECT_FALSE(failed);
+  const auto answer = call("fast", 2, std::chrono::seconds(20));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, R"({"id":2,"ok":true,"value":"fast"})");
+}
+
+TEST_F(ServeLimitsTest, AnAnswerThatComesAfterTheServerIsGoneIsDropped) {
+  start({});
+  auto pending =
+      std::async(std::launch::async, [this] { return call("slow", 1, std::chrono::seconds(20)); });
+  while (bridge_.held() < 1) std::this_thread::yield();
+  server_->stop();
+  serving_.join();
+  server_.reset();
+  EXPECT_FALSE(pending.get());  // the client saw its connection end
+  bridge_.release();            // answers into nothing, and must not touch the server
+}
+
+TEST_F(ServeLimitsTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+  ServeOptions options;
+  options.max_connections = 4;
+  options.header_limit = std::chrono::seconds(120);
+  start(std::move(options));
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<RawConnection>(port_));
+    // A request answered shows the connection is accepted and counted.
+    ASSERT_TRUE(held.back()->send_text(request_head("GET /missing HTTP/1.1", "")));
+    char buffer[12] = {};
+    ASSERT_EQ(recv(held.back()->fd(), buffer, sizeof buffer, MSG_WAITALL), 12) << i;
+  }
+  RawConnection over(port_);
+  EXPECT_TRUE(over.closed_by_server());
+  held.clear();
 }
 
 }  // namespace
