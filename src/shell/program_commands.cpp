@@ -69,11 +69,13 @@ CommandTable program_commands(const ProgramContext& context) {
 
   // Desktop shell.
   table.add({"hide_main_window", {}, Mode::synchronous, [&window](const Args&) -> CommandResult {
-               WindowControl* control = window.get();
-               if (control == nullptr) return CommandResult::failure(kMainWindowNotFound);
-               auto hidden = control->hide();
-               if (!hidden) return CommandResult::failure(hidden.error());
-               return null_result();
+               return window.with_window(
+                   [](WindowControl& control) -> CommandResult {
+                     auto hidden = control.hide();
+                     if (!hidden) return CommandResult::failure(hidden.error());
+                     return null_result();
+                   },
+                   CommandResult::failure(kMainWindowNotFound));
              }});
   table.add({"get_start_on_boot", {}, Mode::synchronous, [](const Args&) -> CommandResult {
                return ResultJson(platform::get_start_on_boot());

@@ -12,9 +12,9 @@ namespace {
 template <typename Action>
 Handler on_window(const AttachedWindow& window, Action action) {
   return [&window, action](const Args&) -> CommandResult {
-    WindowControl* control = window.get();
-    if (control == nullptr) return CommandResult::failure(kMainWindowNotFound);
-    return action(*control);
+    return window.with_window(
+        [&](WindowControl& control) -> CommandResult { return action(control); },
+        CommandResult::failure(kMainWindowNotFound));
   };
 }
 
@@ -71,10 +71,12 @@ CommandTable shell_operations(const AttachedWindow& window, const AssetUrls& ass
                    code > std::numeric_limits<int>::max()) {
                  return CommandResult::failure("exit code out of range");
                }
-               WindowControl* control = window.get();
-               if (control == nullptr) return CommandResult::failure(kMainWindowNotFound);
-               control->exit_process(static_cast<int>(code));
-               return done();
+               return window.with_window(
+                   [&](WindowControl& control) -> CommandResult {
+                     control.exit_process(static_cast<int>(code));
+                     return done();
+                   },
+                   CommandResult::failure(kMainWindowNotFound));
              }});
   table.add({"process.restart", {}, sync, on_window(window, [](WindowControl& w) {
                w.restart_process();
