@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/desktop/main_thread.hpp"
+#include "util/json_read.hpp"
 
 namespace brisvane::shell::desktop {
 namespace {
@@ -122,6 +123,76 @@ TEST(EventPump, NothingIsEvaluatedAfterStop) {
   spin_until([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_TRUE(page.scripts.empty());
   main->stop();
+}
+
+// Messages of one size, so a bound reads as room for so many messages: "s:<text>" is an
+// auto-status with that text, "e:<n>" another event.
+constexpr std::size_t kMessageSize = 100;
+
+std::string message(const std::string& label) {
+  const bool status = label.starts_with("s:");
+  std::string text = status ? R"({"event":"auto-status","payload":{"message":")" + label + "\""
+                            : R"({"event":"e","payload":{"label":")" + label + "\"";
+  text += R"(,"pad":")";
+  const std::string end = "\"}}";
+  text += std::string(kMessageSize - text.size() - end.size(), '.') + end;
+  return text;
+}
+
+// The labels a delivery script carries, in order.
+std::vector<std::string> labels_in(const std::string& script) {
+  const std::string start = "for (const message of ";
+  const auto from = script.find(start) + start.size();
+  const auto array = util::parse_json(script.substr(from, script.find(") { try", from) - from));
+  std::vector<std::string> labels;
+  for (const auto& m : array.value())
+    labels.push_back(m["payload"].value("message", m["payload"].value("label", "")));
+  return labels;
+}
+
+TEST(EventPump, WaitingMessagesAreShedAtTheBoundKeepingEveryDistinctStatusAndTheNewest) {
+  struct Case {
+    const char* name;
+    std::string first;     // in flight while the rest is pushed
+    bool first_delivered;  // how that evaluation ends
+    std::size_t bound;
+    std::vector<std::string> pushed;
+    std::vector<std::string> then;  // what the next evaluations carry
+  };
+  const Case cases[] = {
+      // clang-format off
+      {"under the bound repeated statuses all go out", "e:0", true, 10 * kMessageSize,
+       {"s:a", "s:a", "s:a", "e:1"}, {"s:a", "s:a", "s:a", "e:1"}},
+      {"at the bound identical consecutive statuses become one", "e:0", true, 3 * kMessageSize,
+       {"s:a", "s:a", "s:a", "s:a", "s:b"}, {"s:a", "s:b"}},
+      {"distinct statuses are all kept, in order, past the bound", "e:0", true, 2 * kMessageSize,
+       {"s:a", "s:b", "s:a", "s:b"}, {"s:a", "s:b", "s:a", "s:b"}},
+      {"the oldest other events go first and statuses stay", "e:0", true, 3 * kMessageSize,
+       {"e:1", "s:a", "e:2", "e:3", "e:4"}, {"s:a", "e:3", "e:4"}},
+      {"the newest message stays even when it alone is over the bound", "e:0", true,
+       kMessageSize / 2, {"e:1", "e:2"}, {"e:2"}},
+      {"an undelivered batch counts when it goes back to the front", "e:0", false,
+       2 * kMessageSize, {"e:1", "e:2"}, {"e:1", "e:2"}},
+      {"a status sent back merges with the same one that came after it", "s:x", false,
+       2 * kMessageSize, {"s:x", "e:1"}, {"s:x", "e:1"}},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    auto main = MainThread::create();
+    FakePage page;
+    auto pump = EventPump::create(main, page.evaluate(), c.bound);
+    pump->push(message(c.first));
+    ASSERT_TRUE(spin_until([&] { return page.unfinished.size() == 1; })) << c.name;
+    for (const auto& label : c.pushed) pump->push(message(label));
+    page.finish(c.first_delivered);
+    std::vector<std::string> then;
+    while (spin_until([&] { return !page.unfinished.empty(); }, std::chrono::milliseconds(200))) {
+      for (auto& label : labels_in(page.scripts.back())) then.push_back(label);
+      page.finish(true);
+    }
+    EXPECT_EQ(then, c.then) << c.name;
+    main->stop();
+  }
 }
 
 TEST(MainThread, WorkFromOtherThreadsRunsOnTheLoopInOrder) {
