@@ -97,6 +97,67 @@ std::optional<Geometry> window_geometry() {
   return Geometry{g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
 }
 
+// The tray icon embedded in trayer: the small window with the main window's title.
+std::optional<Geometry> tray_icon() {
+  std::istringstream ids(sh("xdotool search --onlyvisible --name '^Brisvane$'"));
+  for (std::string id; std::getline(ids, id);) {
+    auto g = geometry_of(id);
+    if (g["WIDTH"] > 0 && g["WIDTH"] < 100)
+      return Geometry{g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
+  }
+  return std::nullopt;
+}
+
+// The tray icon's menu while it is open.
+std::optional<Geometry> tray_menu() {
+  std::istringstream ids(sh(std::string("xdotool search --onlyvisible --name '^") +
+                            program_invocation_short_name + "$'"));
+  for (std::string id; std::getline(ids, id);) {
+    auto g = geometry_of(id);
+    if (g["X"] >= 0 && g["WIDTH"] >= 50 && g["HEIGHT"] < 200) {
+      return Geometry{g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]};
+    }
+  }
+  return std::nullopt;
+}
+
+void click(int x, int y, int button) {
+  sh("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click " +
+     std::to_string(button));
+}
+
+// The web processes this test started (WebKit names them WebKitWebProcess; /proc cuts it).
+std::vector<pid_t> web_processes() {
+  std::map<pid_t, pid_t> parent_of;
+  std::map<pid_t, std::string> name_of;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_file(entry.path() / "stat");
+    const auto open = stat.find('(');
+    const auto close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    const pid_t pid = std::stoi(name);
+    parent_of[pid] = parent;
+    name_of[pid] = stat.substr(open + 1, close - open - 1);
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, name] : name_of) {
+    if (!name.starts_with("WebKitWebProces")) continue;
+    for (pid_t up = parent_of[pid]; up > 1; up = parent_of[up]) {
+      if (up == ::getpid()) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // Answers "ping" (from a worker thread, as real commands do), records "report" and opener calls.
 // Given a program bridge, it hands every other message to it and passes its events on as well.
 class TestBridge final : public Bridge, private util::EventSink {
@@ -118,6 +179,8 @@ class TestBridge final : public Bridge, private util::EventSink {
     auto answer = [id](Json value) {
       return Json{{"id", id}, {"ok", true}, {"value", value}}.dump();
     };
+    // A bridge failing on the main thread, inside WebKit's signal emission.
+    if (name == "throw") throw std::runtime_error("secret-token-1234");
     if (name == "ping") {
       std::lock_guard guard(lock_);
       workers_.emplace_back([reply, answer, args] { reply(answer("pong " + args.dump())); });
@@ -236,8 +299,15 @@ class DesktopWindow : public ::testing::Test {
       shell.window_control().close();
     });
     const int code = shell.run(bridge);
+    ended_ = true;
     driver.join();
+    ended_ = false;
     return code;
+  }
+
+  // Whether the run ended on its own within `limit`: for a body that ends it.
+  bool ends(std::chrono::milliseconds limit = 20s) {
+    return eventually([this] { return ended_.load(); }, limit);
   }
 
   std::vector<std::string> refused() {
@@ -247,6 +317,7 @@ class DesktopWindow : public ::testing::Test {
 
   std::filesystem::path data_dir_;
   std::string page_;
+  std::atomic<bool> ended_{false};
   std::mutex refused_lock_;
   std::vector<std::string> refused_;
 };
@@ -325,6 +396,69 @@ TEST_F(DesktopWindow, LocalStorageSurvivesARestart) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ((*loaded)["kept"], "kept across runs");
   });
+}
+
+// Quit ends the loop as closing the window does, so what the page stored just before is kept.
+TEST_F(DesktopWindow, QuitFromTheTrayOrTheProcessBuiltInKeepsWhatThePageStored) {
+  struct Way {
+    const char* name;
+    int code;
+    std::function<void(TestBridge&)> quit;
+  };
+  const Way ways[] = {
+      {"the tray menu's Quit", 0,
+       [](TestBridge&) {
+         std::optional<Geometry> icon;
+         ASSERT_TRUE(eventually([&] { return (icon = tray_icon()).has_value(); }));
+         click(icon->x + icon->width / 2, icon->y + icon->height / 2, 3);
+         // The menu pops up as a window named after the program: "Quit Brisvane" is its lower half.
+         std::optional<Geometry> menu;
+         ASSERT_TRUE(eventually([&] { return (menu = tray_menu()).has_value(); }));
+         click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4, 1);
+       }},
+      {"process.exit", 7,
+       [](TestBridge& bridge) {
+         bridge.order("invoke",
+                      {{"kind", "shell"}, {"name", "process.exit"}, {"args", {{"code", 7}}}});
+       }},
+  };
+  for (const auto& way : ways) {
+    std::filesystem::remove_all(data_dir_);
+    const std::string value = std::string("stored before ") + way.name;
+    EventHub hub;
+    AttachedWindow window;
+    Dispatcher dispatcher(CommandTable{}, shell_operations(window), hub);
+    TestBridge bridge(&dispatcher);
+    auto created = DesktopShell::create(options());
+    ASSERT_TRUE(created) << created.error();
+    window.attach(&created.value()->window_control());
+    std::thread driver([&] {
+      [&] {
+        ASSERT_TRUE(bridge.take_report("loaded"));
+        bridge.order("store", {{"value", value}});
+        ASSERT_TRUE(bridge.take_report("stored"));
+        way.quit(bridge);
+      }();
+      if (!ends()) {
+        ADD_FAILURE() << way.name << " did not end the run";
+        created.value()->window_control().close();
+      }
+    });
+    const int code = created.value()->run(bridge);
+    ended_ = true;
+    driver.join();
+    ended_ = false;
+    window.attach(nullptr);
+    EXPECT_EQ(code, way.code) << way.name;
+    created.value().reset();
+
+    TestBridge again;
+    with_window(again, [&](DesktopShell&) {
+      const auto loaded = again.take_report("loaded");
+      ASSERT_TRUE(loaded);
+      EXPECT_EQ((*loaded)["kept"], value) << way.name;
+    });
+  }
 }
 
 TEST_F(DesktopWindow, HideAndShowKeepSizeAndPosition) {

@@ -12,7 +12,15 @@ fi
 # GLib, GTK and WebKit keep one-time allocations for the life of the process.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export NO_AT_BRIDGE=1
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
+# A GoogleTest program writes this file as its tests start and removes it once they have all run,
+# so one that ends on the way (an _Exit, with whatever code) is caught. Other programs (the
+# desktop benchmark) never write it.
+marker_dir=$(mktemp -d)
+trap 'rm -rf "$marker_dir"' EXIT
+premature="$marker_dir/premature-exit"
+export TEST_PREMATURE_EXIT_FILE="$premature"
+status=0
+dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
   tray_host=$1
   shift
   openbox --sm-disable >/dev/null 2>&1 &
@@ -27,4 +35,9 @@ exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" b
   kill $helpers 2>/dev/null || true
   wait 2>/dev/null || true
   exit "$status"
-' run-under-xvfb "$tray_host" "$@"
+' run-under-xvfb "$tray_host" "$@" || status=$?
+if [ -e "$premature" ]; then
+  echo "run-under-xvfb: $1 ended before its tests had finished" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"

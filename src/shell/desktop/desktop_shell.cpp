@@ -9,8 +9,10 @@
 #include "shell/art_files.hpp"
 #include "shell/desktop/app_icon.hpp"
 #include "shell/desktop/event_pump.hpp"
+#include "shell/desktop/guarded.hpp"
 #include "shell/desktop/main_thread.hpp"
 #include "shell/desktop/page_scripts.hpp"
+#include "shell/desktop/reload_backoff.hpp"
 #include "shell/desktop/tray.hpp"
 #include "shell/desktop/window_control_gtk.hpp"
 #include "util/json_read.hpp"
@@ -49,8 +51,10 @@ class PendingReply {
     }
   }
 
-  // Main thread.
+  // Main thread; the first of answer and fail counts.
   void answer(const std::string& answer_message) {
+    if (answered_) return;
+    answered_ = true;
     JSCValue* value = jsc_value_new_from_json(context_, answer_message.c_str());
     if (value == nullptr) {
       webkit_script_message_reply_return_error_message(reply_, "The answer was not JSON.");
@@ -60,10 +64,18 @@ class PendingReply {
     g_object_unref(value);
   }
 
+  // Main thread: the page's call is rejected with `text`.
+  void fail(const char* text) {
+    if (answered_) return;
+    answered_ = true;
+    webkit_script_message_reply_return_error_message(reply_, text);
+  }
+
  private:
   std::shared_ptr<MainThread> main_;
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  bool answered_ = false;
 };
 
 class GtkDesktopShell final : public DesktopShell {
@@ -149,8 +161,11 @@ class GtkDesktopShell final : public DesktopShell {
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
     control_->attach(GTK_WINDOW(window_));
 
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+
     tray_ = Tray::create(
-        {.show = [this] { control_->show(); }, .quit = [this] { control_->exit_process(0); }});
+        {.show = [this] { guarded("the tray's Show", [this] { control_->show(); }); },
+         .quit = [this] { guarded("the tray's Quit", [this] { control_->exit_process(0); }); }});
     control_->attach_tray([this] { return tray_ && tray_->is_shown(); });
   }
 
@@ -187,7 +202,13 @@ class GtkDesktopShell final : public DesktopShell {
     g_signal_handler_disconnect(content_manager_, message_handler);
     webkit_user_content_manager_unregister_script_message_handler(content_manager_, "bridge");
     bridge_ = nullptr;
-    return 0;
+
+    const auto ending = control_->ending();
+    if (ending && ending->restart) {
+      exec_program_again();
+      return 1;
+    }
+    return ending ? ending->code : 0;
   }
 
  private:
@@ -252,7 +273,7 @@ class GtkDesktopShell final : public DesktopShell {
               webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
           const bool delivered = value != nullptr && jsc_value_to_boolean(value);
           if (value != nullptr) g_object_unref(value);
-          (*done)(delivered);
+          guarded("delivering events to the page", [&] { (*done)(delivered); });
         },
         pending);
   }
@@ -260,42 +281,82 @@ class GtkDesktopShell final : public DesktopShell {
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, GtkDesktopShell* self) {
     if (self->bridge_ == nullptr) return FALSE;
-    gchar* json = jsc_value_to_json(value, 0);
-    const std::string message = json != nullptr ? json : "";
-    g_free(json);
-    auto pending = std::make_shared<PendingReply>(self->main_, reply, jsc_value_get_context(value));
-    self->bridge_->handle(message, [main = self->main_, pending](std::string answer) mutable {
-      // Moved, not copied, so the last reference is dropped on the main thread.
-      main->post(
-          [pending = std::move(pending), answer = std::move(answer)] { pending->answer(answer); });
+    std::shared_ptr<PendingReply> pending;
+    const bool handled = guarded("a message from the page", false, [&] {
+      gchar* json = jsc_value_to_json(value, 0);
+      const std::string message = json != nullptr ? json : "";
+      g_free(json);
+      pending = std::make_shared<PendingReply>(self->main_, reply, jsc_value_get_context(value));
+      self->bridge_->handle(message, [main = self->main_, pending](std::string answer) mutable {
+        // Moved, not copied, so the last reference is dropped on the main thread.
+        main->post([pending = std::move(pending), answer = std::move(answer)] {
+          pending->answer(answer);
+        });
+      });
+      return true;
     });
+    if (handled) return TRUE;
+    // The page's call is rejected rather than left waiting for an answer that will not come.
+    if (pending) {
+      pending->fail("The message could not be handled.");
+    } else {
+      webkit_script_message_reply_return_error_message(reply, "The message could not be handled.");
+    }
     return TRUE;
   }
 
   static void on_scheme(WebKitURISchemeRequest* request, gpointer data) {
+    if (!guarded("serving the page", false, [&] { return serve_page(request, data); })) {
+      finish_failed(request);
+    }
+  }
+
+  // False when the request was not answered.
+  static bool serve_page(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkDesktopShell*>(data);
     const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<ui_assets::Asset> asset;
     if (is_app_address(uri) && path != nullptr) asset = self->options_.assets(path);
-    if (!asset) return finish_not_found(request, "Not part of the page");
+    if (!asset) {
+      finish_not_found(request, "Not part of the page");
+      return true;
+    }
     // Copied: the asset source promises nothing about how long its bytes live.
-    finish(request, g_bytes_new(asset->bytes.data(), asset->bytes.size()),
-           std::string(asset->content_type));
+    const std::string content_type(asset->content_type);
+    finish(request, g_bytes_new(asset->bytes.data(), asset->bytes.size()), content_type);
+    return true;
   }
 
-  // Icons of the champion cache, and nothing else of the file system.
   static void on_art_scheme(WebKitURISchemeRequest* request, gpointer data) {
+    if (!guarded("serving an icon", false, [&] { return serve_art(request, data); })) {
+      finish_failed(request);
+    }
+  }
+
+  // Icons of the champion cache, and nothing else of the file system. False when the request was
+  // not answered.
+  static bool serve_art(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkDesktopShell*>(data);
     const auto path = art_file_path(webkit_uri_scheme_request_get_uri(request));
     auto file = path ? read_art_file(self->options_.data_dir, *path) : std::nullopt;
-    if (!file) return finish_not_found(request, "Not a cached champion icon");
-    auto* bytes = new std::string(std::move(file->bytes));
-    finish(request,
-           g_bytes_new_with_free_func(
-               bytes->data(), bytes->size(),
-               [](gpointer owned) { delete static_cast<std::string*>(owned); }, bytes),
-           file->content_type);
+    if (!file) {
+      finish_not_found(request, "Not a cached champion icon");
+      return true;
+    }
+    auto bytes = std::make_unique<std::string>(std::move(file->bytes));
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(),
+        [](gpointer owned) { delete static_cast<std::string*>(owned); }, bytes.get());
+    bytes.release();
+    finish(request, body, file->content_type);
+    return true;
+  }
+
+  static void finish_failed(WebKitURISchemeRequest* request) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "The request failed.");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
   }
 
   static void finish_not_found(WebKitURISchemeRequest* request, const char* what) {
@@ -322,16 +383,24 @@ class GtkDesktopShell final : public DesktopShell {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, GtkDesktopShell* self) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const std::string_view target = uri != nullptr ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_address(target)) {
-      webkit_policy_decision_use(decision);
-    } else {
-      webkit_policy_decision_ignore(decision);
-      self->options_.navigation_refused(target);
-    }
+    bool decided = false;
+    guarded("deciding on a navigation", [&] {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      const std::string_view target = uri != nullptr ? uri : "";
+      const bool allowed =
+          type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_address(target);
+      if (allowed) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      decided = true;
+      if (!allowed) self->options_.navigation_refused(target);
+    });
+    // Undecided after a failure: refused, as anything not known to be the page is.
+    if (!decided) webkit_policy_decision_ignore(decision);
     return TRUE;
   }
 
@@ -340,15 +409,50 @@ class GtkDesktopShell final : public DesktopShell {
     if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
   }
 
+  // The page is gone with its web process, and the window would stay blank: load it again,
+  // soon, unless it keeps dying as soon as it loads.
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        GtkDesktopShell* self) {
+    guarded("reloading the page", [&] { self->reload_after(reason); });
+  }
+
+  void reload_after(WebKitWebProcessTerminationReason reason) {
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                          ? "exceeded its memory limit"
+                          : "was terminated by the program";
+    if (view_ == nullptr || reload_source_ != 0) return;
+    const auto wait = reload_backoff_.died(ReloadBackoff::Clock::now());
+    std::fprintf(stderr, "brisvane: the page's web process %s; loading the page again in %lld ms\n",
+                 why, static_cast<long long>(wait.count()));
+    reload_source_ = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(wait.count()),
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkDesktopShell*>(data);
+          self->reload_source_ = 0;
+          guarded("reloading the page", [self] {
+            if (self->view_ == nullptr) return;
+            const std::string index(kAppIndex);
+            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(self->view_), index.c_str());
+          });
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+  }
+
   static void on_window_destroyed(GtkWidget*, GtkDesktopShell* self) {
     self->control_->detach();
     self->window_ = nullptr;
     self->view_ = nullptr;
+    if (self->reload_source_ != 0) g_source_remove(self->reload_source_);
+    self->reload_source_ = 0;
     if (self->loop_ != nullptr) g_main_loop_quit(self->loop_);
   }
 
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, GtkDesktopShell* self) {
-    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) self->report_resized();
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+      guarded("reporting the window's size", [self] { self->report_resized(); });
+    }
     return FALSE;
   }
 
@@ -356,7 +460,7 @@ class GtkDesktopShell final : public DesktopShell {
     if (event->width != self->last_width_ || event->height != self->last_height_) {
       self->last_width_ = event->width;
       self->last_height_ = event->height;
-      self->report_resized();
+      guarded("reporting the window's size", [self] { self->report_resized(); });
     }
     return FALSE;
   }
@@ -378,6 +482,8 @@ class GtkDesktopShell final : public DesktopShell {
   GtkWidget* view_ = nullptr;
   GMainLoop* loop_ = nullptr;
   Bridge* bridge_ = nullptr;
+  ReloadBackoff reload_backoff_;
+  guint reload_source_ = 0;
   int last_width_ = 0;
   int last_height_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shell/desktop/guarded.hpp"
 #include "shell/desktop/page_scripts.hpp"
 
 namespace brisvane::shell::desktop {
@@ -112,7 +113,7 @@ void EventPump::retry_later() {
       [](gpointer data) -> gboolean {
         auto& self = *static_cast<std::shared_ptr<EventPump>*>(data);
         self->retry_armed_ = false;
-        self->send_next();
+        guarded("delivering events to the page", [&] { self->send_next(); });
         return G_SOURCE_REMOVE;
       },
       keep, [](gpointer data) { delete static_cast<std::shared_ptr<EventPump>*>(data); });

@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 
+#include "shell/desktop/guarded.hpp"
+
 namespace brisvane::shell::desktop {
 
 std::shared_ptr<MainThread> MainThread::create() {
@@ -36,7 +38,8 @@ void MainThread::schedule_locked() {
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::shared_ptr<MainThread>*>(data))->drain();
+        guarded("the main loop's task queue",
+                [&] { (*static_cast<std::shared_ptr<MainThread>*>(data))->drain(); });
         return G_SOURCE_REMOVE;
       },
       keep, [](gpointer data) { delete static_cast<std::shared_ptr<MainThread>*>(data); });
@@ -52,7 +55,7 @@ void MainThread::drain() {
     if (stopped_) return;
     batch.swap(queue_);
   }
-  for (auto& task : batch) task();
+  for (auto& task : batch) guarded("a task on the main loop", task);
 }
 
 bool MainThread::run_and_wait(std::function<void()> task) {
@@ -99,6 +102,12 @@ void MainThread::stop() {
     stopped_ = true;
     dropped.swap(queue_);
   }
+  stopped_changed_.notify_all();
+}
+
+bool MainThread::wait_stopped(std::chrono::milliseconds limit) {
+  std::unique_lock guard(lock_);
+  return stopped_changed_.wait_for(guard, limit, [this] { return stopped_; });
 }
 
 }  // namespace brisvane::shell::desktop

@@ -3,6 +3,8 @@
 // Hands work to the GTK main loop from any thread. GTK and WebKit may only be touched on the
 // thread that runs the loop, while the bridge answers and emits on worker threads.
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,7 +21,8 @@ class MainThread : public std::enable_shared_from_this<MainThread> {
 
   bool is_current() const { return std::this_thread::get_id() == owner_; }
 
-  // Queues `task` for the main loop; tasks run in the order posted. After stop() nothing runs any
+  // Queues `task` for the main loop; tasks run in the order posted. A task that throws is logged
+  // and the rest still run. After stop() nothing runs any
   // more: late tasks are kept until this object goes, rather than being destroyed on the posting
   // thread, where releasing the GTK and WebKit objects they hold is not allowed.
   void post(std::function<void()> task);
@@ -31,6 +34,9 @@ class MainThread : public std::enable_shared_from_this<MainThread> {
   // Called on the main thread when the loop ends: waiters are released and later posts are
   // parked. Destroys the tasks that were still queued.
   void stop();
+
+  // Any thread but the main one: waits until stop() has been called; false after `limit`.
+  bool wait_stopped(std::chrono::milliseconds limit);
 
  private:
   MainThread() : owner_(std::this_thread::get_id()) {}
@@ -46,6 +52,7 @@ class MainThread : public std::enable_shared_from_this<MainThread> {
   std::deque<std::function<void()>> parked_;
   bool scheduled_ = false;
   bool stopped_ = false;
+  std::condition_variable stopped_changed_;
 };
 
 }  // namespace brisvane::shell::desktop

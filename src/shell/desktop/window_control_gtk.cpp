@@ -102,13 +102,33 @@ void GtkWindowControl::show() {
 }
 
 void GtkWindowControl::exit_process(int code) {
-  // Ends at once, as the tray's "Quit Brisvane" must: no destructors or exit handlers run while
-  // worker threads may still be using what they would tear down.
-  std::fflush(nullptr);
-  std::_Exit(code);
+  end({.code = code, .restart = false});
 }
 
 void GtkWindowControl::restart_process() {
+  end({.code = 0, .restart = true});
+}
+
+void GtkWindowControl::end(Ending ending) {
+  // Posted even on the main thread: the caller may be a handler of the very web view that
+  // destroying the window takes down.
+  main_->post([this, ending] {
+    if (!ending_) ending_ = ending;
+    // Destroying the window ends the loop (the shell's destroy handler); once it is gone the
+    // loop is ending already.
+    if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
+  });
+  if (main_->is_current()) return;
+  // Off the main thread the caller expects the process to be ending when this returns. A main
+  // loop that does not get there in time is stuck, and then the process ends at once.
+  if (main_->wait_stopped(kEndLimit)) return;
+  std::fprintf(stderr, "brisvane: the window did not close in time; ending at once\n");
+  std::fflush(nullptr);
+  if (ending.restart) exec_program_again();
+  std::_Exit(ending.code);
+}
+
+void exec_program_again() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
   const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::vector<std::string> args;

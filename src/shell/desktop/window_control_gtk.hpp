@@ -2,9 +2,13 @@
 
 // WindowControl for the GTK main window. Every call runs on the main thread; calls from other
 // threads wait for it there.
+//
+// Exit and restart end the main loop the way closing the window does, so the page's storage is
+// flushed and the program shuts down in order; the shell reads ending() once the loop is over.
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +41,20 @@ class GtkWindowControl final : public WindowControl {
   void exit_process(int code) override;
   void restart_process() override;
 
+  struct Ending {
+    int code = 0;
+    bool restart = false;
+  };
+  // Main thread: what exit_process or restart_process asked for, once asked.
+  std::optional<Ending> ending() const { return ending_; }
+
+  // How long a caller off the main thread waits for the loop to end before ending the process
+  // at once.
+  static constexpr std::chrono::seconds kEndLimit{10};
+
  private:
+  void end(Ending ending);
+
   // Runs `action` with the window on the main thread; nothing when there is no window.
   template <typename Action>
   void with_window(Action action) {
@@ -54,6 +71,11 @@ class GtkWindowControl final : public WindowControl {
   GtkWindow* window_ = nullptr;             // main thread only
   std::function<bool()> tray_shown_;        // main thread only
   std::optional<Placement> before_hiding_;  // main thread only
+  std::optional<Ending> ending_;            // main thread only
 };
+
+// Replaces this process with a new instance of the program, with the same command line. Returns
+// only when that failed (and says so on stderr).
+void exec_program_again();
 
 }  // namespace brisvane::shell::desktop
