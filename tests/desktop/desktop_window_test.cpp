@@ -4,6 +4,7 @@
 // test thread.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -459,6 +460,53 @@ TEST_F(DesktopWindow, QuitFromTheTrayOrTheProcessBuiltInKeepsWhatThePageStored) 
       EXPECT_EQ((*loaded)["kept"], value) << way.name;
     });
   }
+}
+
+TEST_F(DesktopWindow, ABridgeThatThrowsRejectsThePagesCallAndTheWindowGoesOn) {
+  TestBridge bridge;
+  std::string logged;
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    ::testing::internal::CaptureStderr();
+    bridge.order("invoke", {{"kind", "command"}, {"name", "throw"}});
+    const auto invoked = bridge.take_report("invoked");
+    logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(invoked);
+    EXPECT_EQ((*invoked)["ok"], false) << *invoked;
+    EXPECT_NE((*invoked)["error"].get<std::string>().find("could not be handled"),
+              std::string::npos)
+        << *invoked;
+
+    bridge.order("ping");
+    EXPECT_TRUE(bridge.take_report("pong"));
+  });
+  EXPECT_NE(logged.find("a message from the page failed with std::runtime_error"),
+            std::string::npos)
+      << logged;
+  // Only the kind of failure is logged, never its text.
+  EXPECT_EQ(logged.find("secret-token"), std::string::npos) << logged;
+}
+
+TEST_F(DesktopWindow, APageWhoseWebProcessDiesIsLoadedAgainAndAnswersAgain) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    bridge.order("store", {{"value", "before the crash"}});
+    ASSERT_TRUE(bridge.take_report("stored"));
+    const auto web = web_processes();
+    ASSERT_EQ(web.size(), 1u);
+    ASSERT_EQ(::kill(web.front(), SIGKILL), 0);
+
+    // A new web process, the page loaded in it, and the bridge both ways.
+    const auto loaded = bridge.take_report("loaded");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded)["kept"], "before the crash");
+    const auto now = web_processes();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now.front(), web.front());
+    bridge.order("ping");
+    EXPECT_TRUE(bridge.take_report("pong"));
+  });
 }
 
 TEST_F(DesktopWindow, HideAndShowKeepSizeAndPosition) {
