@@ -2,7 +2,7 @@
 
 // What the bridge may ask of the main window and the process. The desktop shell implements it on
 // the GTK main thread; serve mode implements it by recording the calls. Every method may be called
-// from any thread and returns only when the work is done.
+// from any thread and returns only when the work is done (the exit and restart: once begun).
 
 #include <string>
 
@@ -29,7 +29,9 @@ class WindowControl {
   virtual WindowResult hide() = 0;
   // Shows, un-minimises and focuses the window, at its previous size and position.
   virtual void show() = 0;
-  // Ends the process: exit with `code`, or start a new instance and exit.
+  // Ends the program: exit with `code`, or start a new instance in its place. The desktop shell
+  // closes the window as closing it does, so what the page stored is kept, and returns once that
+  // is under way.
   virtual void exit_process(int code) = 0;
   virtual void restart_process() = 0;
 };

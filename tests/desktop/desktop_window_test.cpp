@@ -401,24 +401,31 @@ TEST_F(DesktopWindow, LocalStorageSurvivesARestart) {
 
 // Quit ends the loop as closing the window does, so what the page stored just before is kept.
 TEST_F(DesktopWindow, QuitFromTheTrayOrTheProcessBuiltInKeepsWhatThePageStored) {
+  // Right-clicks the tray icon and picks "Quit Brisvane", the lower half of the menu, which pops
+  // up as a window named after the program.
+  const auto quit_from_tray_menu = [] {
+    std::optional<Geometry> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = tray_icon()).has_value(); }));
+    click(icon->x + icon->width / 2, icon->y + icon->height / 2, 3);
+    std::optional<Geometry> menu;
+    ASSERT_TRUE(eventually([&] { return (menu = tray_menu()).has_value(); }));
+    click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4, 1);
+  };
   struct Way {
     const char* name;
     int code;
-    std::function<void(TestBridge&)> quit;
+    std::function<void(TestBridge&, DesktopShell&)> quit;
   };
   const Way ways[] = {
-      {"the tray menu's Quit", 0,
-       [](TestBridge&) {
-         std::optional<Geometry> icon;
-         ASSERT_TRUE(eventually([&] { return (icon = tray_icon()).has_value(); }));
-         click(icon->x + icon->width / 2, icon->y + icon->height / 2, 3);
-         // The menu pops up as a window named after the program: "Quit Brisvane" is its lower half.
-         std::optional<Geometry> menu;
-         ASSERT_TRUE(eventually([&] { return (menu = tray_menu()).has_value(); }));
-         click(menu->x + menu->width / 2, menu->y + menu->height * 3 / 4, 1);
+      {"the tray menu's Quit", 0, [&](TestBridge&, DesktopShell&) { quit_from_tray_menu(); }},
+      {"the tray menu's Quit with the window hidden", 0,
+       [&](TestBridge&, DesktopShell& shell) {
+         ASSERT_TRUE(shell.window_control().hide().ok());
+         ASSERT_TRUE(eventually([] { return !window_geometry().has_value(); }));
+         quit_from_tray_menu();
        }},
       {"process.exit", 7,
-       [](TestBridge& bridge) {
+       [](TestBridge& bridge, DesktopShell&) {
          bridge.order("invoke",
                       {{"kind", "shell"}, {"name", "process.exit"}, {"args", {{"code", 7}}}});
        }},
@@ -438,7 +445,7 @@ TEST_F(DesktopWindow, QuitFromTheTrayOrTheProcessBuiltInKeepsWhatThePageStored) 
         ASSERT_TRUE(bridge.take_report("loaded"));
         bridge.order("store", {{"value", value}});
         ASSERT_TRUE(bridge.take_report("stored"));
-        way.quit(bridge);
+        way.quit(bridge, *created.value());
       }();
       if (!ends()) {
         ADD_FAILURE() << way.name << " did not end the run";
@@ -628,7 +635,9 @@ TEST_F(DesktopWindow, CachedIconsLoadFromTheArtSchemeAndNothingElseDoes) {
       ASSERT_TRUE(image) << url;
       EXPECT_EQ((*image)["url"], url);
       EXPECT_EQ((*image)["loaded"], loads) << path;
-      if (loads) EXPECT_EQ((*image)["width"], 16) << path;
+      if (loads) {
+        EXPECT_EQ((*image)["width"], 16) << path;
+      }
     }
   });
 }

@@ -43,8 +43,10 @@ class DesktopShell {
   virtual WindowControl& window_control() = 0;
 
   // Wires the bridge to the page, shows the window, loads brisvane://app/index.html and runs the
-  // GTK main loop. Returns the exit code once the window has been closed. Call once, on the
-  // thread that called create.
+  // GTK main loop. Returns the exit code once the window has been closed: 0, or the code given to
+  // exit_process; after restart_process the process is replaced instead, once the page's storage
+  // is flushed. Reloads the page when its web process dies. Call once, on the thread that called
+  // create.
   virtual int run(Bridge& bridge) = 0;
 
  protected:
