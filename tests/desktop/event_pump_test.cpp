@@ -5,8 +5,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +218,10 @@ TEST(MainThread, AWaitingCallerIsReleasedWhenTheLoopStops) {
   std::atomic<int> outcome{-1};
   bool ran = false;
   std::thread caller([&] { outcome = main->run_and_wait([&] { ran = true; }) ? 1 : 0; });
+  // One waiting for the end of the loop, as an exit asked for off the main thread does.
+  std::atomic<int> end_seen{-1};
+  std::thread ender([&] { end_seen = main->wait_stopped(std::chrono::minutes(1)) ? 1 : 0; });
+  EXPECT_FALSE(main->wait_stopped(std::chrono::milliseconds(0)));
   // The task is queued but the loop is not turned before it stops.
   while (true) {
     // Let the caller enqueue; stop() then releases it whether or not it got there first.
@@ -224,13 +230,39 @@ TEST(MainThread, AWaitingCallerIsReleasedWhenTheLoopStops) {
   }
   main->stop();
   caller.join();
+  ender.join();
   EXPECT_EQ(outcome, 0);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(end_seen, 1);
   // After stop a call from another thread returns at once.
   std::thread late([&] { EXPECT_FALSE(main->run_and_wait([] {})); });
   late.join();
   spin_until([] { return false; }, std::chrono::milliseconds(20));
   EXPECT_FALSE(ran);
+}
+
+TEST(MainThread, AThrowingTaskIsLoggedAndTheTasksAfterItStillRun) {
+  auto main = MainThread::create();
+  std::vector<int> ran;
+  std::atomic<int> outcome{-1};
+  ::testing::internal::CaptureStderr();
+  std::thread poster([&] {
+    main->post([] { throw std::runtime_error("not for the log"); });
+    main->post([&] { ran.push_back(1); });
+    // A task that throws counts as not run for the caller waiting on it.
+    outcome = main->run_and_wait([] { throw std::logic_error("nor this"); }) ? 1 : 0;
+    main->post([&] { ran.push_back(2); });
+  });
+  ASSERT_TRUE(spin_until([&] { return ran.size() == 2; }));
+  poster.join();
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(outcome, 0);
+  EXPECT_NE(logged.find("a task on the main loop failed with std::runtime_error"),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(logged.find("not for the log"), std::string::npos) << logged;
+  main->stop();
 }
 
 }  // namespace
