@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisvane::shell::desktop {
@@ -118,14 +119,22 @@ void GtkWindowControl::end(Ending ending) {
     // loop is ending already.
     if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
   });
-  if (main_->is_current()) return;
-  // Off the main thread the caller expects the process to be ending when this returns. A main
-  // loop that does not get there in time is stuck, and then the process ends at once.
-  if (main_->wait_stopped(kEndLimit)) return;
-  std::fprintf(stderr, "brisvane: the window did not close in time; ending at once\n");
-  std::fflush(nullptr);
-  if (ending.restart) exec_program_again();
-  std::_Exit(ending.code);
+  // The loop ends, the window closes and the page's storage is flushed within a bound, or the
+  // process ends at once: a stuck shutdown must not keep a program the player quit alive. Off the
+  // main thread the caller waits for it, expecting the process to be ending when this returns;
+  // on it, a watcher does, as the loop can only end once the caller has returned.
+  auto watch = [main = main_, ending] {
+    if (main->wait_stopped(kEndLimit)) return;
+    std::fprintf(stderr, "brisvane: the window did not close in time; ending at once\n");
+    std::fflush(nullptr);
+    if (ending.restart) exec_program_again();
+    std::_Exit(ending.code);
+  };
+  if (main_->is_current()) {
+    std::thread(std::move(watch)).detach();
+  } else {
+    watch();
+  }
 }
 
 void exec_program_again() {

@@ -48,8 +48,8 @@ class GtkWindowControl final : public WindowControl {
   // Main thread: what exit_process or restart_process asked for, once asked.
   std::optional<Ending> ending() const { return ending_; }
 
-  // How long a caller off the main thread waits for the loop to end before ending the process
-  // at once.
+  // How long the loop, the window and the storage flush get to end after an exit or restart
+  // before the process ends at once.
   static constexpr std::chrono::seconds kEndLimit{10};
 
  private:
