@@ -162,18 +162,21 @@ TEST_F(RunAutomation, StartsWithResolvedIdsAndWarnsAboutAnUnresolvableBan) {
 TEST_F(RunAutomation, InstantFlowFromLobbyToLockedPick) {
   auto run = start(instant_config());
   expect_status(*run, "Waiting...");
-  sim_->send("POST", lcu::paths::kLobby, Json{{"queueId", 430}});
+  // The log is cleared before the test's own lobby request: the run may act on the lobby as
+  // soon as it exists, and clearing after it could erase the run's move.
   sim_->clear_requests();
+  sim_->send("POST", lcu::paths::kLobby, Json{{"queueId", 430}});
   std::size_t at = expect_status(*run, "In lobby — starting queue...");
   EXPECT_EQ(run->sink().statuses()[at - 1].message, "Phase → Lobby");
   EXPECT_EQ(run->sink().statuses()[at - 1].phase, "lobby");
   at = expect_status(*run, "Searching for match...", at);
   // The lobby was not on queue 420: moved first, then the search.
   const auto lobby_posts = requests("POST", lcu::paths::kLobby);
-  ASSERT_EQ(lobby_posts.size(), 1u);
-  EXPECT_EQ(lobby_posts[0]["body"], (Json{{"queueId", 420}}));
+  ASSERT_EQ(lobby_posts.size(), 2u);
+  EXPECT_EQ(lobby_posts[0]["body"], (Json{{"queueId", 430}}));
+  EXPECT_EQ(lobby_posts[1]["body"], (Json{{"queueId", 420}}));
   ASSERT_EQ(requests("POST", kSearch).size(), 1u);
-  EXPECT_GT(requests("POST", kSearch)[0]["t_ms"], lobby_posts[0]["t_ms"]);
+  EXPECT_GT(requests("POST", kSearch)[0]["t_ms"], lobby_posts[1]["t_ms"]);
 
   sim_->phase("ReadyCheck");
   at = expect_status(*run, "Match found! Accepting...", at);
