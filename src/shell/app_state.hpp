@@ -1,10 +1,17 @@
 #pragma once
 
-// The only state shared across commands. Created once at start-up, never persisted; its members
-// are never replaced, only their contents change.
+// The only state shared across commands: the automation run, the stand-alone accept loop and the
+// six champion names. Created once at start-up, never persisted. The class keeps its own rules:
+// every method takes the locks it needs, none is held across a wait, and every start and switch
+// returns at once, so the commands that call them never wait behind the League client.
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "engine/champion_choices.hpp"
@@ -12,34 +19,74 @@
 
 namespace brisvane::shell {
 
-struct AppState {
-  AppState() = default;
+// How long a start leaves the previous run to see the cleared flag before it waits for that run
+// to end. A stop or a later start cuts the pause short.
+inline constexpr std::chrono::milliseconds kStartPause{200};
+
+class AppState {
+ public:
+  // One automation run: blocks until `running` is cleared. May throw; the state turns that into
+  // the end of the run.
+  using RunBody = std::function<void(std::shared_ptr<engine::RunFlag> running,
+                                     std::shared_ptr<const engine::SharedChoices> choices)>;
+  // One accept loop: passes until `enabled` is cleared or `stop` is requested. May throw; the
+  // state turns that into auto-accept switched off.
+  using AcceptLoopBody = std::function<void(const engine::RunFlag& enabled, std::stop_token stop)>;
+
+  explicit AppState(std::chrono::milliseconds start_pause = kStartPause)
+      : start_pause_(start_pause) {}
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
-  // Clears both flags and waits for the run and the accept loop to end, so neither outlives the
-  // state it reads.
+  // Stops the run and the accept loop and waits for both, so neither outlives what it reads.
   ~AppState();
 
-  // True while the stand-alone accept loop should run.
-  std::shared_ptr<engine::RunFlag> auto_accept_running = std::make_shared<engine::RunFlag>();
-  // The names the current run picks up on its next cycle.
-  std::shared_ptr<engine::SharedChoices> champions = std::make_shared<engine::SharedChoices>();
-  // The running flag of the automation, changed only with `automation_running_lock` held, and
-  // only for the moment of reading or changing it.
-  std::mutex automation_running_lock;
-  std::shared_ptr<engine::RunFlag> automation_running = std::make_shared<engine::RunFlag>();
+  // Stores the six names and stops the run under way at once. On a thread of its own, after the
+  // pause, the new run waits until the previous one has ended, then sets the running flag and
+  // runs `body`, unless a stop or a later start came meanwhile: a stop always wins over every
+  // start before it, and of two starts only the later one runs.
+  void start_automation(engine::ChampionChoices choices, RunBody body);
+  // Clears the running flag; a run notices at once and stops itself, a start not yet running
+  // never runs.
+  void stop_automation();
+  // The names a run picks up on its next cycle.
+  void update_champions(engine::ChampionChoices choices);
+  // On: starts an accept loop unless the switch is already on; the new loop first waits for the
+  // one switched off before it. Off: the loop under way ends at once.
+  void set_auto_accept(bool enabled, AcceptLoopBody body);
 
-  // The thread of the current (or last) run. Held by start_automation for the whole of a start,
-  // so two starts never interleave; never taken by the run itself.
-  std::mutex run_thread_lock;
-  std::jthread run_thread;
+  // True from a start until the next stop (or the end of a run that failed).
+  bool automation_on() const;
+  bool auto_accept_on() const;
+  // With auto-accept off: returns once the loop switched off has ended (after a request it had in
+  // flight). With it on, returns at once.
+  void wait_for_accept_loop_end();
+  engine::ChampionChoices champions() const { return champions_->read(); }
 
-  // The accept loop. Each loop also has a flag of its own that a later start or a switch-off
-  // retires, so a loop that is between passes when the shared flag goes false and true again
-  // ends instead of running beside its successor.
-  std::mutex accept_loop_lock;
-  std::shared_ptr<engine::RunFlag> accept_loop_current;
-  std::jthread accept_loop_thread;
+ private:
+  void run_after_previous(std::uint64_t generation, std::jthread previous, RunBody body,
+                          std::stop_token stop);
+  void accept_after_previous(std::uint64_t generation, std::jthread previous, AcceptLoopBody body,
+                             std::stop_token stop);
+
+  const std::chrono::milliseconds start_pause_;
+  const std::shared_ptr<engine::SharedChoices> champions_ =
+      std::make_shared<engine::SharedChoices>();
+
+  // Guards every member below that is not itself thread-safe. Held only to read or change them,
+  // never across a wait or a join.
+  mutable std::mutex run_lock_;
+  std::condition_variable_any run_changed_;  // a stop or a start: pauses end early
+  std::uint64_t run_generation_ = 0;         // raised by every start and stop
+  bool automation_on_ = false;
+  // The running flag every run reads: one flag for the life of the process.
+  const std::shared_ptr<engine::RunFlag> running_ = std::make_shared<engine::RunFlag>();
+  // The newest start's thread; it owns (and first joins) the one before it.
+  std::jthread run_thread_;
+
+  mutable std::mutex accept_lock_;
+  std::uint64_t accept_generation_ = 0;  // raised by every switch-on
+  const std::shared_ptr<engine::RunFlag> auto_accept_running_ = std::make_shared<engine::RunFlag>();
+  std::jthread accept_thread_;
 };
 
 }  // namespace brisvane::shell

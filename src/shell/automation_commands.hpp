@@ -1,10 +1,11 @@
 #pragma once
 
 // The commands that start, update and stop the automation, and the stand-alone ready-check
-// accepter. All state lives in AppState.
+// accepter. All state lives in AppState; each command returns at once.
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 
 #include "engine/automation_config.hpp"
 #include "engine/champion_choices.hpp"
@@ -23,26 +24,28 @@ struct AutomationContext {
   util::EventSink& events;
 };
 
-// How long a start leaves the previous run to see the cleared flag.
-inline constexpr std::chrono::milliseconds kStartPause{200};
 // The accept loop's pause between passes.
 inline constexpr std::chrono::milliseconds kAcceptPass{500};
 
-// Stops the run under way, waits until it has ended (its own stop path cancels the search and
-// reports "Stopped."), stores the six names and starts a new run on its own thread. The previous
-// run can therefore never act once the new one has begun.
+// The final status of a run that ended by an error rather than by a stop.
+inline constexpr std::string_view kRunFailedMessage = "Automation stopped after an error.";
+
+// Stores the six names and stops the run under way; the new run begins on its own thread once
+// the previous one has ended (its own stop path cancels the search and reports "Stopped."), so
+// the previous run can never act once the new one has begun. A run that fails reports
+// kRunFailedMessage (running false) as its last status.
 void start_automation(const AutomationContext& context, engine::AutomationConfig config);
 // Clears the running flag; the run notices at once and stops itself.
 void stop_automation(AppState& app);
 void update_automation_champions(AppState& app, engine::ChampionChoices choices);
 // On: starts the accept loop unless one is already on. Off: the loop ends at once. At most one
-// loop exists at any moment.
+// loop acts at any moment.
 void set_auto_accept(const AutomationContext& context, bool enabled);
 
-// One accepter: until `enabled` or `own` is cleared, discovers the client, reads the game-flow
-// phase and accepts a ready check, emitting "auto-accept-fired" (true) after each successful
-// accept, then pauses kAcceptPass.
+// One accepter: until `enabled` is cleared or `stop` is requested, discovers the client, reads
+// the game-flow phase and accepts a ready check, emitting "auto-accept-fired" (true) after each
+// successful accept, then pauses kAcceptPass.
 void auto_accept_loop(const lcu::LcuConnector& connector, util::EventSink& events,
-                      const engine::RunFlag& enabled, const engine::RunFlag& own);
+                      const engine::RunFlag& enabled, std::stop_token stop);
 
 }  // namespace brisvane::shell

@@ -61,11 +61,18 @@ class Args {
   nlohmann::json values_;
 };
 
+// Where an entry runs. Each pool is bounded: past its limit a call is rejected at once rather
+// than queued, so a stalled League client can never pile up work without end.
 enum class Mode {
-  // Runs on the thread that handed the message in and answers before handle() returns.
+  // Runs on the thread that handed the message in and answers before handle() returns. Only for
+  // work that never waits (automation control returns at once and leaves waits to its threads).
   synchronous,
-  // Runs as a task on the command pool and answers when done, in any order.
+  // Runs as a task on the command pool and answers when done, in any order. For work that may
+  // wait on the network: League client reads wait up to their request limits.
   asynchronous,
+  // Like asynchronous, on a small pool of its own, for work that touches only this machine, so
+  // it never queues behind network reads.
+  local,
 };
 
 using Handler = std::function<CommandResult(const Args&)>;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "shell/failure_log.hpp"
+
 namespace brisvane::shell {
 namespace {
 
@@ -36,6 +38,7 @@ void send(const Bridge::Reply& reply, std::string message) {
     reply(std::move(message));
   } catch (...) {
     // A transport that fails to deliver is its own concern; the dispatcher goes on.
+    log_current_exception("delivering an answer");
   }
 }
 
@@ -45,8 +48,10 @@ std::string run_handler(const CommandSpec& spec, const Args& args, const ResultJ
     if (!result) return answer_error(id, result.error());
     return answer_ok(id, std::move(result).value());
   } catch (const std::exception& error) {
+    log_current_exception("command `" + spec.name + "`");
     return answer_error(id, "command `" + spec.name + "` failed: " + error.what());
   } catch (...) {
+    log_current_exception("command `" + spec.name + "`");
     return answer_error(id, "command `" + spec.name + "` failed");
   }
 }
@@ -54,14 +59,16 @@ std::string run_handler(const CommandSpec& spec, const Args& args, const ResultJ
 }  // namespace
 
 Dispatcher::Dispatcher(CommandTable commands, CommandTable shell_operations, EventHub& hub,
-                       std::size_t pool_threads)
+                       DispatcherLanes lanes)
     : commands_(std::move(commands)),
       shell_operations_(std::move(shell_operations)),
       hub_(hub),
-      pool_(pool_threads) {}
+      commands_lane_(lanes.commands),
+      local_lane_(lanes.local) {}
 
 Dispatcher::~Dispatcher() {
-  pool_.join();
+  commands_lane_.pool.join();
+  local_lane_.pool.join();
 }
 
 void Dispatcher::handle(std::string_view message, Reply reply) {
@@ -113,9 +120,26 @@ void Dispatcher::handle(std::string_view message, Reply reply) {
   if (spec->mode == Mode::synchronous) {
     return send(reply, run_handler(*spec, checked.value(), id));
   }
-  boost::asio::post(pool_, [spec, args = std::move(checked).value(), id, reply = std::move(reply)] {
-    send(reply, run_handler(*spec, args, id));
-  });
+  Lane& lane = spec->mode == Mode::local ? local_lane_ : commands_lane_;
+  if (lane.held.fetch_add(1) >= lane.capacity) {
+    lane.held.fetch_sub(1);
+    return send(reply, answer_error(id, kTooManyRequests));
+  }
+  boost::asio::post(lane.pool,
+                    [spec, args = std::move(checked).value(), id, reply = std::move(reply), &lane] {
+                      std::string answer;
+                      try {
+                        answer = run_handler(*spec, args, id);
+                      } catch (...) {
+                        // Only building the rejection itself failed (memory); the caller still
+                        // hears back.
+                        answer = R"({"id":null,"ok":false,"error":"command failed"})";
+                      }
+                      // The slot is free before the caller hears back, so a call sent on an answer
+                      // finds room.
+                      lane.held.fetch_sub(1);
+                      send(reply, std::move(answer));
+                    });
 }
 
 std::uint64_t Dispatcher::add_listener(Listener listener) {

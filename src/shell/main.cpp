@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
 
   // A run or accept loop still going ends with the process, as when the window closes: the League
   // client is not told, so the search is not cancelled behind the player's back.
-  if (app.automation_running->is_set() || app.auto_accept_running->is_set()) {
+  if (app.automation_on() || app.auto_accept_on()) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

@@ -97,14 +97,12 @@ CommandTable program_commands(const ProgramContext& context) {
                if (!cleaned) return CommandResult::failure(cleaned.error());
                return null_result();
              }});
-  table.add({"open_url",
-             {{"url", ArgKind::text}},
-             Mode::asynchronous,
-             [](const Args& args) -> CommandResult {
-               auto opened = platform::open_url(args.text("url"));
-               if (!opened) return CommandResult::failure(opened.error());
-               return null_result();
-             }});
+  table.add(
+      {"open_url", {{"url", ArgKind::text}}, Mode::local, [](const Args& args) -> CommandResult {
+         auto opened = platform::open_url(args.text("url"));
+         if (!opened) return CommandResult::failure(opened.error());
+         return null_result();
+       }});
 
   // League client and player data.
   table.add({"check_lcu", {}, Mode::asynchronous, [connector](const Args&) -> CommandResult {
@@ -141,7 +139,7 @@ CommandTable program_commands(const ProgramContext& context) {
        }});
   table.add({"prepare_champion_art_cache",
              {{"version", ArgKind::text}, {"champions", ArgKind::object_array, {"name", "key"}}},
-             Mode::asynchronous,
+             Mode::local,
              [&art_downloads, data_dir](const Args& args) -> CommandResult {
                auto images = champions::prepare_champion_art_cache(
                    args.text("version"), read_champions(args),
@@ -150,8 +148,9 @@ CommandTable program_commands(const ProgramContext& context) {
                return ResultJson(std::move(images).value());
              }});
 
-  // Automation.
-  table.add({"start_automation", start_args(), Mode::asynchronous,
+  // Automation control: each call returns at once (waits happen on the run's own threads), so
+  // it answers on the caller's thread and never queues behind League client reads.
+  table.add({"start_automation", start_args(), Mode::synchronous,
              [automation](const Args& args) -> CommandResult {
                engine::AutomationConfig config;
                config.choices = read_choices(args);
@@ -163,18 +162,18 @@ CommandTable program_commands(const ProgramContext& context) {
                start_automation(automation, std::move(config));
                return null_result();
              }});
-  table.add({"stop_automation", {}, Mode::asynchronous, [&app](const Args&) -> CommandResult {
+  table.add({"stop_automation", {}, Mode::synchronous, [&app](const Args&) -> CommandResult {
                stop_automation(app);
                return null_result();
              }});
-  table.add({"update_automation_champions", kChampionArgs, Mode::asynchronous,
+  table.add({"update_automation_champions", kChampionArgs, Mode::synchronous,
              [&app](const Args& args) -> CommandResult {
                update_automation_champions(app, read_choices(args));
                return null_result();
              }});
   table.add({"set_auto_accept",
              {{"enabled", ArgKind::boolean}},
-             Mode::asynchronous,
+             Mode::synchronous,
              [automation](const Args& args) -> CommandResult {
                set_auto_accept(automation, args.boolean("enabled"));
                return null_result();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/url_opener.hpp"
@@ -304,6 +306,76 @@ TEST_F(DispatcherTest, ShellOperationsNeedTheWindowOnceTheyTouchIt) {
 TEST_F(DispatcherTest, OpenUrlRefusesSchemesOtherThanWebMailAndPhone) {
   const auto answer = shell_op(dispatcher_, "opener.open_url", {{"url", "file:///etc/passwd"}});
   EXPECT_EQ(answer, json({{"id", 1}, {"ok", false}, {"error", platform::kUrlRefused}}));
+}
+
+// Answers that arrive on pool threads, with a bounded wait for a number of them.
+class Answers {
+ public:
+  Bridge::Reply reply() {
+    return [this](std::string text) {
+      std::lock_guard lock(mutex_);
+      texts_.push_back(json::parse(text));
+      changed_.notify_all();
+    };
+  }
+  std::vector<json> wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return texts_.size() >= count; });
+    return texts_;
+  }
+  std::size_t size() {
+    std::lock_guard lock(mutex_);
+    return texts_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<json> texts_;
+};
+
+TEST(DispatcherLanes, AFullLaneRejectsAtOnceWhileTheOtherLanesAnswer) {
+  std::latch release{1};
+  const auto blocks = [&release](const Args&) -> CommandResult {
+    release.wait();
+    return ResultJson("done");
+  };
+  CommandTable table;
+  table.add({"network", {}, Mode::asynchronous, blocks});
+  table.add({"local_work", {}, Mode::local, blocks});
+  table.add({"control", {}, Mode::synchronous, [](const Args&) -> CommandResult {
+               return ResultJson("control");
+             }});
+  AttachedWindow window;
+  EventHub hub;
+  // Two threads and one call waiting on the network lane; one thread, no room to wait, local.
+  Dispatcher dispatcher(std::move(table), shell_operations(window), hub, {{2, 3}, {1, 1}});
+  const auto message = [](const std::string& name, int id) {
+    return json({{"id", id}, {"kind", "command"}, {"name", name}}).dump();
+  };
+
+  Answers held;
+  for (int id = 1; id <= 3; ++id) dispatcher.handle(message("network", id), held.reply());
+  dispatcher.handle(message("local_work", 4), held.reply());
+  EXPECT_EQ(held.size(), 0u);
+
+  // Past the limit a call is answered before handle() returns, never queued or dropped.
+  const json too_many = {{"id", 5}, {"ok", false}, {"error", kTooManyRequests}};
+  Answers rejected;
+  dispatcher.handle(message("network", 5), rejected.reply());
+  dispatcher.handle(message("local_work", 5), rejected.reply());
+  EXPECT_EQ(rejected.wait_for(2), std::vector<json>({too_many, too_many}));
+  EXPECT_EQ(command(dispatcher, "control")["value"], "control");
+
+  release.count_down();
+  const auto answers = held.wait_for(4);
+  ASSERT_EQ(answers.size(), 4u);
+  for (const auto& answer : answers) EXPECT_EQ(answer["value"], "done") << answer;
+  // Every answered call gave its place back.
+  for (int round = 0; round < 5; ++round) {
+    EXPECT_EQ(command(dispatcher, "network", json::object(), round)["value"], "done");
+    EXPECT_EQ(command(dispatcher, "local_work", json::object(), round)["value"], "done");
+  }
 }
 
 TEST(CommandTable, ANameIsRegisteredOnce) {

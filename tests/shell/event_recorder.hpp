@@ -36,6 +36,11 @@ class EventRecorder {
     }
     return out;
   }
+  // Forgets the events so far, so a test can go round again.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+  }
   std::size_t count(const std::string& event) const {
     std::size_t n = 0;
     for (const auto& e : events()) n += e["event"] == event ? 1 : 0;

@@ -111,18 +111,18 @@ TEST_F(ProgramCommandsTest, StartAutomationArgumentsAreCheckedBeforeAnythingRuns
     }
     EXPECT_EQ(command(dispatcher_, "start_automation", args)["error"], c.error) << c.key;
   }
-  EXPECT_FALSE(app_.automation_running->is_set());
-  EXPECT_EQ(app_.champions->read(), engine::ChampionChoices{});
+  EXPECT_FALSE(app_.automation_on());
+  EXPECT_EQ(app_.champions(), engine::ChampionChoices{});
 }
 
 TEST_F(ProgramCommandsTest, QueueIdMayBeNegative) {
   auto args = start_args();
   args["queueId"] = -1;
   EXPECT_EQ(command(dispatcher_, "start_automation", args)["ok"], true);
-  EXPECT_TRUE(app_.automation_running->is_set());
-  EXPECT_EQ(app_.champions->read().pick, "Ahri");
+  EXPECT_TRUE(app_.automation_on());
+  EXPECT_EQ(app_.champions().pick, "Ahri");
   EXPECT_EQ(command(dispatcher_, "stop_automation")["value"], nullptr);
-  EXPECT_FALSE(app_.automation_running->is_set());
+  EXPECT_FALSE(app_.automation_on());
 }
 
 }  // namespace
