@@ -98,6 +98,7 @@ void AppState::set_auto_accept(bool enabled, AcceptLoopBody body) {
   if (auto_accept_running_->is_set()) return;
   auto_accept_running_->set(true);
   const std::uint64_t generation = ++accept_generation_;
+  ++accept_loops_;
   // The loop switched off before may still be inside a request; the new one waits for it.
   std::jthread previous = std::move(accept_thread_);
   previous.request_stop();
@@ -110,25 +111,26 @@ void AppState::set_auto_accept(bool enabled, AcceptLoopBody body) {
 void AppState::accept_after_previous(std::uint64_t generation, std::jthread previous,
                                      AcceptLoopBody body, std::stop_token stop) {
   if (previous.joinable()) previous.join();
+  bool failed = false;
   try {
     body(*auto_accept_running_, stop);
-    return;
   } catch (...) {
     log_current_exception("auto-accept loop");
+    failed = true;
   }
-  // A failed loop switches auto-accept off, so the next switch-on starts a fresh one.
-  std::lock_guard lock(accept_lock_);
-  if (accept_generation_ == generation) auto_accept_running_->set(false);
+  {
+    std::lock_guard lock(accept_lock_);
+    --accept_loops_;
+    // A failed loop switches auto-accept off, so the next switch-on starts a fresh one.
+    if (failed && accept_generation_ == generation) auto_accept_running_->set(false);
+  }
+  accept_changed_.notify_all();
 }
 
 void AppState::wait_for_accept_loop_end() {
-  std::jthread ended;
-  {
-    std::lock_guard lock(accept_lock_);
-    if (auto_accept_running_->is_set()) return;
-    ended = std::move(accept_thread_);
-  }
-  if (ended.joinable()) ended.join();
+  std::unique_lock lock(accept_lock_);
+  accept_changed_.wait(lock,
+                       [this] { return auto_accept_running_->is_set() || accept_loops_ == 0; });
 }
 
 bool AppState::automation_on() const {

@@ -57,8 +57,8 @@ class AppState {
   // True from a start until the next stop (or the end of a run that failed).
   bool automation_on() const;
   bool auto_accept_on() const;
-  // With auto-accept off: returns once the loop switched off has ended (after a request it had in
-  // flight). With it on, returns at once.
+  // With auto-accept off: returns once every loop switched off has ended (after a request it had
+  // in flight). With it on, or switched on meanwhile, returns at once.
   void wait_for_accept_loop_end();
   engine::ChampionChoices champions() const { return champions_->read(); }
 
@@ -84,7 +84,9 @@ class AppState {
   std::jthread run_thread_;
 
   mutable std::mutex accept_lock_;
-  std::uint64_t accept_generation_ = 0;  // raised by every switch-on
+  std::condition_variable accept_changed_;  // a loop has ended
+  std::uint64_t accept_generation_ = 0;     // raised by every switch-on
+  int accept_loops_ = 0;                    // loops started and not yet ended
   const std::shared_ptr<engine::RunFlag> auto_accept_running_ = std::make_shared<engine::RunFlag>();
   std::jthread accept_thread_;
 };

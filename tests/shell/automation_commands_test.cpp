@@ -93,6 +93,16 @@ class AutomationCommandsTest : public ::testing::Test {
         dispatcher_(program_commands({app_, connector_, hub_, window_, art_downloads_, {}}),
                     shell_operations(window_), hub_) {}
 
+  // Sends a command without waiting for its answer, as the page does.
+  std::future<std::string> send(const std::string& name, const json& args, int id) {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    auto future = answer->get_future();
+    dispatcher_.handle(
+        json({{"id", id}, {"kind", "command"}, {"name", name}, {"args", args}}).dump(),
+        [answer](std::string text) { answer->set_value(std::move(text)); });
+    return future;
+  }
+
   // The "IDs" statuses of every run so far.
   std::vector<std::string> id_lines() const {
     std::vector<std::string> lines;
@@ -294,9 +304,10 @@ TEST_F(AutomationCommandsTest, StopAnswersWhileEveryClientReadIsStalled) {
 }
 
 TEST_F(AutomationCommandsTest, AStopDuringTheStartsPauseWinsAndALaterStartRuns) {
-  ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"], true);
+  auto started = send("start_automation", start_args("Ahri", "instant"), 1);
   ASSERT_EQ(command(dispatcher_, "stop_automation", json::object(), 2)["ok"], true);
   EXPECT_FALSE(app_.automation_on());
+  EXPECT_EQ(json::parse(started.get())["ok"], true);
   ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Garen", "instant"), 3)["ok"],
             true);
   EXPECT_TRUE(app_.automation_on());
@@ -368,18 +379,16 @@ TEST_F(AutomationWithoutPauseTest, AStopWhileTheStartWaitsForThePreviousRunWins)
   sim_.phase("None");
   ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"], true);
   ASSERT_TRUE(wait_for_ids(kAhriPick));
-  // From now on the first run sits in slow phase reads, so the next start waits for it to end.
-  testsupport::SimFault slow_phase;
-  slow_phase.path_prefix = lcu::paths::kGameflowPhase;
-  slow_phase.status = 0;
-  slow_phase.delay_ms = 1500;
-  slow_phase.count = 3;
-  sim_.faults(slow_phase);
-  ASSERT_TRUE(recorder_.wait_for_status("Waiting..."));
-  ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Garen", "instant"), 2)["ok"],
-            true);
+  // The first run's stop takes a while (its DELETE is slow), so the next start waits for it.
+  testsupport::SimFault slow_cancel;
+  slow_cancel.path_prefix = lcu::paths::kSearch;
+  slow_cancel.status = 0;
+  slow_cancel.delay_ms = 1500;
+  sim_.faults(slow_cancel);
+  auto started = send("start_automation", start_args("Garen", "instant"), 2);
   ASSERT_EQ(command(dispatcher_, "stop_automation", json::object(), 3)["ok"], true);
   EXPECT_FALSE(app_.automation_on());
+  EXPECT_EQ(json::parse(started.get())["ok"], true);
   ASSERT_TRUE(recorder_.wait_for_status("Stopped."));
 
   // A third start waits for the stopped second one; the second never ran.
@@ -390,7 +399,7 @@ TEST_F(AutomationWithoutPauseTest, AStopWhileTheStartWaitsForThePreviousRunWins)
     for (const auto& s : r.statuses()) ids += s.starts_with("IDs") ? 1 : 0;
     return ids == 2;
   }));
-  EXPECT_EQ(runs_begun(), 2);
+  EXPECT_EQ(runs_begun(), 2) << ::testing::PrintToString(recorder_.statuses());
   for (const auto& line : id_lines()) EXPECT_NE(line.find(kAhriPick), std::string::npos) << line;
 }
 

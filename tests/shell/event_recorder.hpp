@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -15,11 +16,13 @@ namespace brisvane::shell::testing {
 
 class EventRecorder {
  public:
+  // The listener holds the events by a shared reference: an emit already under way when the
+  // recorder goes may still call it after remove_listener has returned.
   explicit EventRecorder(Bridge& bridge) : bridge_(bridge) {
-    id_ = bridge_.add_listener([this](const std::string& message) {
-      std::lock_guard lock(mutex_);
-      events_.push_back(nlohmann::json::parse(message));
-      changed_.notify_all();
+    id_ = bridge_.add_listener([shared = shared_](const std::string& message) {
+      std::lock_guard lock(shared->mutex);
+      shared->events.push_back(nlohmann::json::parse(message));
+      shared->changed.notify_all();
     });
   }
   ~EventRecorder() { bridge_.remove_listener(id_); }
@@ -78,9 +81,15 @@ class EventRecorder {
  private:
   Bridge& bridge_;
   std::uint64_t id_ = 0;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::vector<nlohmann::json> events_;
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<nlohmann::json> events;
+  };
+  const std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  std::mutex& mutex_ = shared_->mutex;
+  std::condition_variable& changed_ = shared_->changed;
+  std::vector<nlohmann::json>& events_ = shared_->events;
 };
 
 }  // namespace brisvane::shell::testing
