@@ -9,17 +9,17 @@ AppState::~AppState() {
     std::lock_guard lock(run_lock_);
     ++run_generation_;
     automation_on_ = false;
+    pending_run_ = nullptr;
     running_->set(false);
   }
   run_changed_.notify_all();
   {
     std::lock_guard lock(accept_lock_);
-    ++accept_generation_;
     auto_accept_running_->set(false);
     accept_thread_.request_stop();
   }
-  // Each thread joins the one before it, so joining the newest ends them all. Neither is touched
-  // by anyone else once the generations have moved on.
+  // Each thread joins the one before it, so joining the newest ends them all. Nothing else
+  // touches either member once the flags are down.
   if (run_thread_.joinable()) {
     run_thread_.request_stop();
     run_thread_.join();
@@ -30,35 +30,44 @@ AppState::~AppState() {
 void AppState::start_automation(engine::ChampionChoices choices, RunBody body) {
   {
     std::lock_guard lock(run_lock_);
-    const std::uint64_t generation = ++run_generation_;
+    ++run_generation_;
     automation_on_ = true;
     running_->set(false);
     champions_->write(std::move(choices));
-    // The previous thread (a run, or a start still waiting) is handed to the new one, which joins
-    // it before anything else: at most one run acts at any moment.
-    std::jthread previous = std::move(run_thread_);
-    run_thread_ = std::jthread([this, generation, previous = std::move(previous),
-                                body = std::move(body)](std::stop_token stop) mutable {
-      run_after_previous(generation, std::move(previous), std::move(body), std::move(stop));
-    });
+    pending_run_ = std::move(body);
+    // A start still waiting takes the newest body when its wait ends, so a burst of starts
+    // behind a slow run makes one waiting thread, not one each.
+    if (!start_waiting_) {
+      start_waiting_ = true;
+      // The previous thread is handed to the new one, which joins it before anything else: at
+      // most one run acts at any moment.
+      run_thread_ =
+          std::jthread([this, previous = std::move(run_thread_)](std::stop_token stop) mutable {
+            run_after_previous(std::move(previous), std::move(stop));
+          });
+    }
   }
   run_changed_.notify_all();
 }
 
-void AppState::run_after_previous(std::uint64_t generation, std::jthread previous, RunBody body,
-                                  std::stop_token stop) {
-  const auto superseded = [&] { return run_generation_ != generation; };
+void AppState::run_after_previous(std::jthread previous, std::stop_token stop) {
   {
     std::unique_lock lock(run_lock_);
-    run_changed_.wait_for(lock, stop, start_pause_, superseded);
-    if (superseded() || stop.stop_requested()) return;  // `previous` is joined on the way out
+    run_changed_.wait_for(lock, stop, start_pause_, [this] { return pending_run_ == nullptr; });
   }
   // Every wait of a run ends when the flag is cleared, so this returns once the previous run has
   // finished its own stop (at worst after a request already in flight).
   if (previous.joinable()) previous.join();
+  RunBody body;
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(run_lock_);
-    if (superseded() || stop.stop_requested()) return;
+    start_waiting_ = false;
+    // A stop since the last start took the body away.
+    if (pending_run_ == nullptr || stop.stop_requested()) return;
+    body = std::move(pending_run_);
+    pending_run_ = nullptr;
+    generation = run_generation_;
     running_->set(true);
   }
   try {
@@ -66,9 +75,10 @@ void AppState::run_after_previous(std::uint64_t generation, std::jthread previou
   } catch (...) {
     log_current_exception("automation run");
   }
-  // A run returns when it saw the flag cleared, or when it failed: then nothing runs any more.
+  // A run returns when it saw the flag cleared, or when it failed: then nothing runs any more,
+  // unless a start or stop came meanwhile and said otherwise.
   std::lock_guard lock(run_lock_);
-  if (!superseded()) {
+  if (run_generation_ == generation) {
     automation_on_ = false;
     running_->set(false);
   }
@@ -79,6 +89,7 @@ void AppState::stop_automation() {
     std::lock_guard lock(run_lock_);
     ++run_generation_;
     automation_on_ = false;
+    pending_run_ = nullptr;
     running_->set(false);
   }
   run_changed_.notify_all();
@@ -92,31 +103,45 @@ void AppState::set_auto_accept(bool enabled, AcceptLoopBody body) {
   std::lock_guard lock(accept_lock_);
   if (!enabled) {
     auto_accept_running_->set(false);
-    accept_thread_.request_stop();
+    // A loop still waiting for its predecessor sees the flag when it may begin.
+    if (!accept_waiting_) accept_thread_.request_stop();
     return;
   }
   if (auto_accept_running_->is_set()) return;
   auto_accept_running_->set(true);
-  const std::uint64_t generation = ++accept_generation_;
+  ++accept_generation_;
+  pending_accept_ = std::move(body);
+  if (accept_waiting_) return;
+  accept_waiting_ = true;
   ++accept_loops_;
   // The loop switched off before may still be inside a request; the new one waits for it.
-  std::jthread previous = std::move(accept_thread_);
-  previous.request_stop();
-  accept_thread_ = std::jthread([this, generation, previous = std::move(previous),
-                                 body = std::move(body)](std::stop_token stop) mutable {
-    accept_after_previous(generation, std::move(previous), std::move(body), std::move(stop));
-  });
+  accept_thread_ =
+      std::jthread([this, previous = std::move(accept_thread_)](std::stop_token stop) mutable {
+        accept_after_previous(std::move(previous), std::move(stop));
+      });
 }
 
-void AppState::accept_after_previous(std::uint64_t generation, std::jthread previous,
-                                     AcceptLoopBody body, std::stop_token stop) {
+void AppState::accept_after_previous(std::jthread previous, std::stop_token stop) {
   if (previous.joinable()) previous.join();
+  AcceptLoopBody body;
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(accept_lock_);
+    accept_waiting_ = false;
+    if (auto_accept_running_->is_set() && !stop.stop_requested()) {
+      body = std::move(pending_accept_);
+      generation = accept_generation_;
+    }
+    pending_accept_ = nullptr;
+  }
   bool failed = false;
-  try {
-    body(*auto_accept_running_, stop);
-  } catch (...) {
-    log_current_exception("auto-accept loop");
-    failed = true;
+  if (body) {
+    try {
+      body(*auto_accept_running_, stop);
+    } catch (...) {
+      log_current_exception("auto-accept loop");
+      failed = true;
+    }
   }
   {
     std::lock_guard lock(accept_lock_);

@@ -63,21 +63,22 @@ class AppState {
   engine::ChampionChoices champions() const { return champions_->read(); }
 
  private:
-  void run_after_previous(std::uint64_t generation, std::jthread previous, RunBody body,
-                          std::stop_token stop);
-  void accept_after_previous(std::uint64_t generation, std::jthread previous, AcceptLoopBody body,
-                             std::stop_token stop);
+  void run_after_previous(std::jthread previous, std::stop_token stop);
+  void accept_after_previous(std::jthread previous, std::stop_token stop);
 
   const std::chrono::milliseconds start_pause_;
   const std::shared_ptr<engine::SharedChoices> champions_ =
       std::make_shared<engine::SharedChoices>();
 
-  // Guards every member below that is not itself thread-safe. Held only to read or change them,
-  // never across a wait or a join.
+  // Guards the members below up to the accept loop's. Held only to read or change them, never
+  // across a wait or a join.
   mutable std::mutex run_lock_;
-  std::condition_variable_any run_changed_;  // a stop or a start: pauses end early
+  std::condition_variable_any run_changed_;  // a stop or a start: the start's pause ends early
   std::uint64_t run_generation_ = 0;         // raised by every start and stop
   bool automation_on_ = false;
+  // The newest start's body until its thread takes it; a stop takes it away.
+  RunBody pending_run_;
+  bool start_waiting_ = false;  // a start's thread has not yet taken the body
   // The running flag every run reads: one flag for the life of the process.
   const std::shared_ptr<engine::RunFlag> running_ = std::make_shared<engine::RunFlag>();
   // The newest start's thread; it owns (and first joins) the one before it.
@@ -86,7 +87,9 @@ class AppState {
   mutable std::mutex accept_lock_;
   std::condition_variable accept_changed_;  // a loop has ended
   std::uint64_t accept_generation_ = 0;     // raised by every switch-on
-  int accept_loops_ = 0;                    // loops started and not yet ended
+  AcceptLoopBody pending_accept_;           // the newest switch-on's loop, until it begins
+  bool accept_waiting_ = false;             // the newest loop waits for the one before it
+  int accept_loops_ = 0;                    // loop threads started and not yet ended
   const std::shared_ptr<engine::RunFlag> auto_accept_running_ = std::make_shared<engine::RunFlag>();
   std::jthread accept_thread_;
 };
