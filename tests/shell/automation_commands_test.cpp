@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <future>
+#include <iterator>
 #include <latch>
 #include <mutex>
 #include <stdexcept>
@@ -80,6 +82,11 @@ class FailingSource final : public platform::CommandLineSource {
   mutable std::promise<void> failed_promise_;
   std::shared_future<void> failed_ = failed_promise_.get_future().share();
 };
+
+std::size_t threads_of_this_process() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
 
 // The champion ids of the simulator's champions, as the run's "IDs" status writes them.
 constexpr std::string_view kAhriPick = "pick=Some(103)";
@@ -401,6 +408,30 @@ TEST_F(AutomationWithoutPauseTest, AStopWhileTheStartWaitsForThePreviousRunWins)
   }));
   EXPECT_EQ(runs_begun(), 2) << ::testing::PrintToString(recorder_.statuses());
   for (const auto& line : id_lines()) EXPECT_NE(line.find(kAhriPick), std::string::npos) << line;
+}
+
+TEST_F(AutomationWithoutPauseTest, OfABurstOfStartsBehindASlowStopOnlyTheLastRuns) {
+  sim_.phase("None");
+  ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"], true);
+  ASSERT_TRUE(wait_for_ids(kAhriPick));
+  testsupport::SimFault slow_cancel;
+  slow_cancel.path_prefix = lcu::paths::kSearch;
+  slow_cancel.status = 0;
+  slow_cancel.delay_ms = 1500;
+  sim_.faults(slow_cancel);
+  const auto threads_before = threads_of_this_process();
+  for (int id = 2; id <= 21; ++id) {
+    ASSERT_EQ(command(dispatcher_, "start_automation",
+                      start_args(id == 21 ? "Garen" : "Ahri", "instant"), id)["ok"],
+              true);
+  }
+  // While the first run is still stopping, the twenty starts wait on one thread, not twenty.
+  EXPECT_LE(threads_of_this_process(), threads_before + 3);
+  ASSERT_TRUE(wait_for_ids(kGarenPick));
+  EXPECT_EQ(runs_begun(), 2) << ::testing::PrintToString(recorder_.statuses());
+  const auto lines = id_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(kAhriPick), std::string::npos) << lines[0];
 }
 
 }  // namespace
