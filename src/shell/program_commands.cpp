@@ -1,5 +1,8 @@
 #include "shell/program_commands.hpp"
 
+#include "account/identity_client.hpp"
+#include "account/operator_check.hpp"
+#include "account/user_record.hpp"
 #include "champions/art_cache.hpp"
 #include "champions/champion_list.hpp"
 #include "lcu/debug_champ_select.hpp"
@@ -57,6 +60,11 @@ std::vector<champions::ChampionArt> read_champions(const Args& args) {
 }
 
 }  // namespace
+
+account::CloudConfig cloud_config(const Settings& settings) {
+  return {{settings.identity_base_url, settings.token_base_url, settings.web_api_key},
+          {settings.docstore_base_url, settings.project_id, settings.web_api_key}};
+}
 
 CommandTable program_commands(const ProgramContext& context) {
   const AutomationContext automation{context.app, context.connector, context.events};
@@ -177,6 +185,76 @@ CommandTable program_commands(const ProgramContext& context) {
              [automation](const Args& args) -> CommandResult {
                set_auto_accept(automation, args.boolean("enabled"));
                return null_result();
+             }});
+
+  // Cloud accounts. Each command builds its own clients from the settings and keeps no session:
+  // the page passes the tokens every time.
+  const account::CloudConfig cloud = context.cloud;
+  table.add({"login",
+             {{"email", ArgKind::text}, {"password", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::login(cloud, args.text("email"), args.text("password"));
+             }});
+  table.add({"login_with_token",
+             {{"idToken", ArgKind::text}, {"refreshToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::login_with_token(cloud, args.text("idToken"),
+                                                args.text("refreshToken"));
+             }});
+  table.add({"refresh_token",
+             {{"refreshToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::refresh_session(cloud.identity, args.text("refreshToken"));
+             }});
+  // idToken and uid are part of the page's call and not used: the new account's own token
+  // writes its record.
+  table.add({"create_user",
+             {{"email", ArgKind::text},
+              {"password", ArgKind::text},
+              {"idToken", ArgKind::text},
+              {"uid", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::create_user(cloud, args.text("email"), args.text("password"));
+             }});
+  table.add({"get_account_email",
+             {{"idToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return ResultJson(account::get_account_email(cloud.identity, args.text("idToken")));
+             }});
+  table.add({"save_settings",
+             {{"uid", ArgKind::text}, {"idToken", ArgKind::text}, {"settings", ArgKind::object}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               // The settings' own keys and types are checked here, before any request, like
+               // every other argument.
+               auto settings = account::parse_settings_argument(args.json("settings"));
+               if (!settings) {
+                 return CommandResult::failure(
+                     "invalid args `settings` for command `save_settings`: " + settings.error());
+               }
+               auto store = account::DocumentStore::open(cloud.docstore, args.text("idToken"));
+               if (!store)
+                 return ResultJson(account::command_result(false, "Failed to save settings."));
+               return ResultJson(
+                   account::save_settings(store.value(), args.text("uid"), settings.value()));
+             }});
+  table.add({"reset_user_settings",
+             {{"uid", ArgKind::text}, {"idToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               if (!account::is_operator(cloud, args.text("idToken"))) {
+                 return ResultJson(account::command_result(false, account::kNotOperator));
+               }
+               auto store = account::DocumentStore::open(cloud.docstore, args.text("idToken"));
+               if (!store) {
+                 return ResultJson(account::command_result(false, "Failed to reset settings."));
+               }
+               return ResultJson(account::reset_user_settings(store.value(), args.text("uid")));
              }});
   return table;
 }

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/identity_client.hpp"
 #include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
 #include "shell/app_state.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/command_table.hpp"
+#include "shell/settings.hpp"
 #include "util/event_sink.hpp"
 
 namespace brisvane::shell {
@@ -26,8 +28,13 @@ struct ProgramContext {
   champions::ArtDownloads& art_downloads;
   // The program's data folder (settings data_dir), holding the champion icon cache.
   std::filesystem::path data_dir;
+  // Where the account commands find the identity service and the document store.
+  account::CloudConfig cloud = {};
 };
 
 CommandTable program_commands(const ProgramContext& context);
+
+// The cloud services' addresses and keys from the settings.
+account::CloudConfig cloud_config(const Settings& settings);
 
 }  // namespace brisvane::shell
