@@ -1,5 +1,6 @@
 #include "shell/program_commands.hpp"
 
+#include "account/credential_store.hpp"
 #include "account/identity_client.hpp"
 #include "account/operator_check.hpp"
 #include "account/user_record.hpp"
@@ -255,6 +256,29 @@ CommandTable program_commands(const ProgramContext& context) {
                  return ResultJson(account::command_result(false, "Failed to reset settings."));
                }
                return ResultJson(account::reset_user_settings(store.value(), args.text("uid")));
+             }});
+  // The remembered password and the session's refresh token, in the system's credential store.
+  table.add({"get_saved_secret",
+             {{"name", ArgKind::text}},
+             Mode::asynchronous,
+             [](const Args& args) -> CommandResult {
+               auto name = account::parse_secret_name(args.text("name"));
+               if (!name)
+                 return CommandResult::failure("Unknown secret name: " + args.text("name"));
+               auto value = account::load_secret(*name);
+               if (!value) return CommandResult::failure(value.error());
+               return ResultJson(std::move(value).value());
+             }});
+  table.add({"set_saved_secret",
+             {{"name", ArgKind::text}, {"value", ArgKind::text}},
+             Mode::asynchronous,
+             [](const Args& args) -> CommandResult {
+               auto name = account::parse_secret_name(args.text("name"));
+               if (!name)
+                 return CommandResult::failure("Unknown secret name: " + args.text("name"));
+               auto stored = account::store_secret(*name, args.text("value"));
+               if (!stored) return CommandResult::failure(stored.error());
+               return null_result();
              }});
   return table;
 }
