@@ -5,8 +5,8 @@
 #   emulators.sh start STATE_DIR [DATA_DIR]   start both on free loopback ports, wait until both
 #                                             answer; writes STATE_DIR/{auth-port,docstore-port,
 #                                             project-id,settings.json} and the two process ids.
-#                                             With DATA_DIR, accounts are imported from and
-#                                             exported to DATA_DIR/auth on start and stop.
+#                                             With DATA_DIR, accounts and documents are loaded
+#                                             from DATA_DIR on start and saved there on stop.
 #   emulators.sh stop STATE_DIR               stop both by their process ids
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -77,21 +77,28 @@ start() {
   }
 }
 JSON
-  local data_args=()
+  local data_args=() docstore_args=()
+  rm -f "$state_dir/data-dir"
   if [ -n "$data_dir" ]; then
     mkdir -p "$data_dir/auth"
     data_dir="$(cd "$data_dir" && pwd)"
+    echo "$data_dir" >"$state_dir/data-dir"
     data_args=(--export-on-exit="$data_dir/auth")
     if [ -f "$data_dir/auth/firebase-export-metadata.json" ]; then
       data_args+=(--import="$data_dir/auth")
     fi
+    local seed
+    seed=$(find "$data_dir/docstore" -name '*.overall_export_metadata' 2>/dev/null | head -n 1 || true)
+    [ -z "$seed" ] || docstore_args=(--seed_from_export="$seed")
   fi
+  # Each in a session of its own: a Ctrl-C meant for the caller must not cut their saving short;
+  # `stop` ends them in order.
   (cd "$state_dir" && HOME="$state_dir/home" CI=true NO_UPDATE_NOTIFIER=1 \
-    exec "$here/node_modules/.bin/firebase" emulators:start --only auth --project "$project_id" \
+    exec setsid "$here/node_modules/.bin/firebase" emulators:start --only auth --project "$project_id" \
     --config "$state_dir/firebase.json" "${data_args[@]}") >"$state_dir/auth.log" 2>&1 &
   echo $! >"$state_dir/auth.pid"
-  java -cp "$docstore_jar" com.google.cloud.datastore.emulator.firestore.CloudFirestore --host=127.0.0.1 --port="$docstore_port" \
-    --project_id="$project_id" --rules="$rules_file" >"$state_dir/docstore.log" 2>&1 &
+  setsid java -cp "$docstore_jar" com.google.cloud.datastore.emulator.firestore.CloudFirestore --host=127.0.0.1 --port="$docstore_port" \
+    --project_id="$project_id" --rules="$rules_file" "${docstore_args[@]}" >"$state_dir/docstore.log" 2>&1 &
   echo $! >"$state_dir/docstore.pid"
 
   wait_until_answers "http://127.0.0.1:$auth_port/" "$(cat "$state_dir/auth.pid")" \
@@ -138,8 +145,30 @@ stop_pid() {
   kill -KILL "$pid" 2>/dev/null || true
 }
 
+# save_documents STATE_DIR: exports the document store into DATA_DIR/docstore, replacing the last
+# export only once the new one is complete.
+save_documents() {
+  local state_dir="$1" data_dir port
+  [ -f "$state_dir/data-dir" ] && [ -f "$state_dir/docstore-port" ] || return 0
+  data_dir=$(cat "$state_dir/data-dir")
+  port=$(cat "$state_dir/docstore-port")
+  rm -rf "$data_dir/docstore.next"
+  mkdir -p "$data_dir/docstore.next"
+  if curl -sf -o /dev/null -X POST -H 'Content-Type: application/json' \
+    "http://127.0.0.1:$port/emulator/v1/projects/$(cat "$state_dir/project-id"):export" \
+    -d "{\"database\": \"projects/$(cat "$state_dir/project-id")/databases/(default)\",
+         \"export_directory\": \"$data_dir/docstore.next\"}"; then
+    rm -rf "$data_dir/docstore"
+    mv "$data_dir/docstore.next" "$data_dir/docstore"
+  else
+    echo "cloud-emulators: could not save the documents; the last saved ones stay" >&2
+    rm -rf "$data_dir/docstore.next"
+  fi
+}
+
 stop() {
   local state_dir="$1"
+  save_documents "$state_dir"
   stop_pid "$state_dir/auth.pid" "the identity emulator"
   stop_pid "$state_dir/docstore.pid" "the document store emulator"
   rm -f "$state_dir/auth-port" "$state_dir/docstore-port"
