@@ -18,8 +18,8 @@ web_api_key="demo-key-for-the-local-emulators-000000"
 
 die() { echo "cloud-emulators: $*" >&2; exit 1; }
 
-# Several worktrees and build folders share node_modules: installs hold the lock exclusively,
-# users hold it shared.
+# Several build folders share node_modules: an install holds the lock exclusively, a start holds
+# it shared (the emulators themselves do not keep it).
 ensure_packages() {
   exec 8>"$here/.npm.lock"
   local marker="$here/node_modules/.package-lock.json"
@@ -95,10 +95,10 @@ JSON
   # `stop` ends them in order.
   (cd "$state_dir" && HOME="$state_dir/home" CI=true NO_UPDATE_NOTIFIER=1 \
     exec setsid "$here/node_modules/.bin/firebase" emulators:start --only auth --project "$project_id" \
-    --config "$state_dir/firebase.json" "${data_args[@]}") >"$state_dir/auth.log" 2>&1 &
+    --config "$state_dir/firebase.json" "${data_args[@]}") >"$state_dir/auth.log" 2>&1 8>&- &
   echo $! >"$state_dir/auth.pid"
   setsid java -cp "$docstore_jar" com.google.cloud.datastore.emulator.firestore.CloudFirestore --host=127.0.0.1 --port="$docstore_port" \
-    --project_id="$project_id" --rules="$rules_file" "${docstore_args[@]}" >"$state_dir/docstore.log" 2>&1 &
+    --project_id="$project_id" --rules="$rules_file" "${docstore_args[@]}" >"$state_dir/docstore.log" 2>&1 8>&- &
   echo $! >"$state_dir/docstore.pid"
 
   wait_until_answers "http://127.0.0.1:$auth_port/" "$(cat "$state_dir/auth.pid")" \
