@@ -264,11 +264,11 @@ class DesktopWindow : public ::testing::Test {
     data_dir_ = std::filesystem::temp_directory_path() /
                 ("brisvane-window-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(data_dir_);
+    remove_leftovers(data_dir_);
     page_ = read_file(BRISVANE_TEST_PAGE);
     ASSERT_FALSE(page_.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(data_dir_); }
+  void TearDown() override { remove_leftovers(data_dir_); }
 
   DesktopOptions options() {
     DesktopOptions o;
@@ -431,7 +431,7 @@ TEST_F(DesktopWindow, QuitFromTheTrayOrTheProcessBuiltInKeepsWhatThePageStored) 
        }},
   };
   for (const auto& way : ways) {
-    std::filesystem::remove_all(data_dir_);
+    remove_leftovers(data_dir_);
     const std::string value = std::string("stored before ") + way.name;
     EventHub hub;
     AttachedWindow window;

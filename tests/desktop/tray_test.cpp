@@ -706,7 +706,7 @@ void with_window(const std::function<void(DesktopShell&)>& body) {
   shell.run(bridge);
   driver.join();
   created.value().reset();
-  std::filesystem::remove_all(data_dir);
+  remove_leftovers(data_dir);
 }
 
 TEST(TrayWindow, HideFailsAndTheWindowStaysWhenNoTrayShows) {

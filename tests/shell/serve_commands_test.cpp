@@ -113,6 +113,11 @@ class ServedProgram {
 class ServeCommands : public ::testing::Test {
  protected:
   testing::TempDir temp_;
+  // Set before any thread of the fixture starts: changing the environment while the program's
+  // threads read it is a data race, and no command may touch the real home anyway.
+  const platform::testing::ScopedEnv config_home_{"XDG_CONFIG_HOME",
+                                                  (temp_.path() / "config").string()};
+  const platform::testing::ScopedEnv home_{"HOME", (temp_.path() / "home").string()};
   FakeDataDragon ddragon_;
   testsupport::LcuSimProcess sim_;
   ServedProgram program_{sim_.command_line_source(), sim_.ca_pem(), temp_.path() / "data",
@@ -263,8 +268,6 @@ TEST_F(ServeCommands, ArgumentsAreCheckedBeforeAnyHandlerRuns) {
 }
 
 TEST_F(ServeCommands, DesktopCommandsAnswerWithoutTouchingTheRealHome) {
-  const platform::testing::ScopedEnv config("XDG_CONFIG_HOME", (temp_.path() / "config").string());
-  const platform::testing::ScopedEnv home("HOME", (temp_.path() / "home").string());
   const auto entry = temp_.path() / "config" / "autostart" / "brisvane.desktop";
 
   EXPECT_EQ(program_.command("get_start_on_boot")["value"], false);
