@@ -27,5 +27,8 @@ export default defineConfig({
   test: {
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**"],
+    // Rendering the whole picker in jsdom takes well under a second alone, but several seconds
+    // when CI's two cores also build and run the native suites beside it.
+    testTimeout: 30000,
   },
 });

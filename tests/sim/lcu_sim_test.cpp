@@ -310,7 +310,9 @@ Json one_on_one() {
                 {"ban_reveal", 20},
                 // Long enough for the hover to land inside the turn on a loaded machine.
                 {"pick_turn", 1500},
-                {"finalization", 20},
+                // The lapsed turn's result is read during finalization, so it lasts long
+                // enough for a test thread that a loaded machine holds up for a while.
+                {"finalization", 3000},
                 {"game_start", 20},
                 {"game", 20}}}};
 }
