@@ -11,9 +11,9 @@ export function PatchNotesButton({ fetcher }: { fetcher?: typeof fetch }) {
   const rootRef = useRef<HTMLDivElement>(null);
 
   // Read once on the first opening; a failure leaves the popover empty and the next opening
-  // tries again.
+  // tries again. Closing drops a read still under way.
   useEffect(() => {
-    if (!open || notes || loading) return;
+    if (!open || notes) return;
     let cancelled = false;
     setLoading(true);
     const config = pageConfig();
@@ -27,8 +27,7 @@ export function PatchNotesButton({ fetcher }: { fetcher?: typeof fetch }) {
       cancelled = true;
       setLoading(false);
     };
-    // Only an opening starts a read.
-  }, [open]);
+  }, [open, notes, fetcher]);
 
   useEffect(() => {
     if (!open) return;

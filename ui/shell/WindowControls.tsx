@@ -1,3 +1,5 @@
+import { useRef } from "react";
+
 import { shell } from "../bridge";
 import { appStore, useApp } from "../state/app";
 import { overlayStore } from "../state/overlays";
@@ -21,9 +23,12 @@ function onClose() {
 }
 
 // The shell reports resizes, but the label must not depend on that alone: after the call the
-// state is read back from the window.
-function toggleMaximized(maximized: boolean) {
-  (maximized ? shell.window.unmaximize() : shell.window.maximize())
+// state is read back from the window. Presses run one after another, each deciding from the state
+// the previous one read back, so a quick double click maximises and restores instead of
+// maximising twice.
+function toggleMaximized(): Promise<void> {
+  const maximized = appStore.getState().windowMaximized;
+  return (maximized ? shell.window.unmaximize() : shell.window.maximize())
     .then(() => shell.window.isMaximized())
     .then((now) => appStore.getState().setWindowMaximized(now))
     .catch(ignore);
@@ -31,6 +36,7 @@ function toggleMaximized(maximized: boolean) {
 
 export function WindowControls() {
   const maximized = useApp((s) => s.windowMaximized);
+  const toggles = useRef<Promise<void>>(Promise.resolve());
   return (
     <div className="window-controls">
       <button
@@ -49,7 +55,7 @@ export function WindowControls() {
         className="window-button"
         aria-label={maximized ? "Restore" : "Maximize"}
         title={maximized ? "Restore" : "Maximize"}
-        onClick={() => toggleMaximized(maximized)}
+        onClick={() => (toggles.current = toggles.current.then(toggleMaximized))}
       >
         <svg viewBox="0 0 10 10" aria-hidden="true">
           {maximized ? (

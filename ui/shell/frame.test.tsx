@@ -62,6 +62,23 @@ describe("title bar", () => {
     ]);
   });
 
+  it("takes a quick double click on Maximize as maximise, then restore", async () => {
+    let maximized = false;
+    native
+      .handle("shell", "window.maximize", () => void (maximized = true))
+      .handle("shell", "window.unmaximize", () => void (maximized = false))
+      .handle("shell", "window.is_maximized", () => maximized);
+    render(<TitleBar />);
+    fireEvent.click(button("Maximize"));
+    fireEvent.click(button("Maximize"));
+    await flush();
+    expect(native.names().filter((n) => n !== "window.is_maximized")).toEqual([
+      "window.maximize",
+      "window.unmaximize",
+    ]);
+    expect(button("Maximize").title).toBe("Maximize");
+  });
+
   it("minimises, and moves the window by a press on the bar but not on a button", async () => {
     render(<TitleBar />);
     fireEvent.click(button("Minimize"));
