@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 
 import { ContinueSetupButton } from "../shell/ContinueSetupButton";
 import { useServices } from "../shell/services";
@@ -30,6 +30,9 @@ function ReadinessPanel() {
     choices: choicesOf(profile),
   });
   const ready = rows.filter((r) => r.ready).length;
+  // A simulation started here ends with the panel that shows its button.
+  const stopSimulation = useRef<(() => void) | null>(null);
+  useEffect(() => () => stopSimulation.current?.(), []);
   return (
     <section className="db-card" aria-labelledby="db-readiness">
       <header className="db-card-header">
@@ -55,7 +58,7 @@ function ReadinessPanel() {
         type="button"
         className="db-button db-button-ghost"
         disabled={running || simulating}
-        onClick={() => runSimulation(services.timers)}
+        onClick={() => (stopSimulation.current = runSimulation(services.timers))}
       >
         {simulating ? "Running simulation..." : "Run champ-select simulation"}
       </button>

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
@@ -18,6 +18,7 @@ import { DraftPlanTab } from "./DraftPlanTab";
 import { ChampionPicker } from "./picker/ChampionPicker";
 import { RoleAutoPickCard } from "./RoleAutoPickCard";
 import { roleAutoPickStore } from "./role-auto-pick";
+import { kSimulationStepMs } from "./simulation";
 import { StartSection } from "./StartSection";
 import { callsOf, freshDashboard } from "./test-support";
 
@@ -164,6 +165,23 @@ describe("automation tab", () => {
       native.emit("auto-status", { running: true, message: "In queue", phase: "queue" });
     });
     expect((button("Run champ-select simulation") as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("ends a simulation it started when it is taken off the page", () => {
+    vi.useFakeTimers();
+    try {
+      const { unmount } = render(<AutomationTab />);
+      fireEvent.click(button("Run champ-select simulation"));
+      act(() => vi.advanceTimersByTime(kSimulationStepMs));
+      const shown = automationStore.getState().status;
+      unmount();
+      expect(vi.getTimerCount()).toBe(0);
+      expect(automationStore.getState().simulating).toBe(false);
+      vi.advanceTimersByTime(kSimulationStepMs * 10);
+      expect(automationStore.getState().status).toBe(shown);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("shows the diagnostic card for a failed lock", () => {

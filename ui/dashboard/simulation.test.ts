@@ -18,7 +18,7 @@ describe("champ-select simulation", () => {
     draftStore.setState({
       profiles: [{ ...defaultProfile(), pick_champ: "Ahri", pick_backup: "Lux", ban_champ: "Zed" }],
     });
-    expect(runSimulation()).toBe(true);
+    expect(runSimulation()).not.toBeNull();
     const seen = [statusStore.getState().status];
     for (let i = 1; i < 6; i++) {
       vi.advanceTimersByTime(kSimulationStepMs);
@@ -43,7 +43,7 @@ describe("champ-select simulation", () => {
 
   it("leaves a Start refusal made during it on the status line", async () => {
     const { services } = freshDashboard();
-    expect(runSimulation()).toBe(true);
+    expect(runSimulation()).not.toBeNull();
     vi.advanceTimersByTime(kSimulationStepMs);
     await toggleAutomation(services); // no primary pick
     vi.advanceTimersByTime(kSimulationStepMs * 6);
@@ -70,9 +70,33 @@ describe("champ-select simulation", () => {
 
   it("is ignored while the automation runs or another simulation runs", () => {
     statusStore.setState({ running: true });
-    expect(runSimulation()).toBe(false);
+    expect(runSimulation()).toBeNull();
     statusStore.setState({ running: false });
-    expect(runSimulation()).toBe(true);
-    expect(runSimulation()).toBe(false);
+    expect(runSimulation()).not.toBeNull();
+    expect(runSimulation()).toBeNull();
+  });
+
+  it.each([
+    ["stopped", (stop: () => void) => stop()],
+    [
+      "overtaken by a real run",
+      () => {
+        statusStore.getState().show({ running: true, message: "Run", phase: "lobby" }, true);
+        vi.advanceTimersByTime(kSimulationStepMs);
+      },
+    ],
+  ])("cancels its pending steps when %s", (_how, end) => {
+    draftStore.setState({ profiles: [{ ...defaultProfile(), ban_champ: "Zed" }] });
+    const stop = runSimulation();
+    vi.advanceTimersByTime(kSimulationStepMs);
+    end(stop!);
+    expect(vi.getTimerCount()).toBe(0);
+    expect(automationStore.getState().simulating).toBe(false);
+    const after = statusStore.getState().status;
+    vi.advanceTimersByTime(kSimulationStepMs * 10);
+    expect(statusStore.getState().status).toBe(after);
+    // A new simulation may start at once.
+    statusStore.setState({ running: false });
+    expect(runSimulation()).not.toBeNull();
   });
 });

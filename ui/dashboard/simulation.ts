@@ -29,24 +29,36 @@ export function simulationStates(choices: Choices): AutoStatus[] {
   ];
 }
 
-// Each state stays 650 ms; the last one stays on the status line after the run ends. Returns
-// false when the run was ignored (automation running or a simulation already under way).
-export function runSimulation(timers: Timers = browserTimers): boolean {
+// Each state stays 650 ms; the last one stays on the status line after the run ends. Returns the
+// stop of the run (its pending steps are cancelled and it no longer counts as under way), or null
+// when the run was ignored (automation running or a simulation already under way).
+export function runSimulation(timers: Timers = browserTimers): (() => void) | null {
   const { simulating } = automationStore.getState();
-  if (statusStore.getState().running || simulating) return false;
+  if (statusStore.getState().running || simulating) return null;
   const states = simulationStates(activeProfile(draftStore.getState()));
+  const pending: unknown[] = [];
+  let stopped = false;
+  const stop = () => {
+    if (stopped) return;
+    stopped = true;
+    for (const handle of pending) timers.clearTimeout(handle);
+    automationStore.setState({ simulating: false });
+  };
   automationStore.setState({ simulating: true });
   statusStore.getState().beginSimulation(states[0] as AutoStatus);
   states.slice(1).forEach((status, i) => {
-    timers.setTimeout(
-      // A real run, a refusal or an engine event shown meanwhile keeps the line.
-      () => statusStore.getState().simulationStep(status),
-      kSimulationStepMs * (i + 1),
+    pending.push(
+      timers.setTimeout(
+        () => {
+          // A real run started meanwhile owns the status line, and this run ends; a refusal or
+          // an engine event shown meanwhile keeps the line.
+          if (statusStore.getState().running) stop();
+          else statusStore.getState().simulationStep(status);
+        },
+        kSimulationStepMs * (i + 1),
+      ),
     );
   });
-  timers.setTimeout(
-    () => automationStore.setState({ simulating: false }),
-    kSimulationStepMs * states.length,
-  );
-  return true;
+  pending.push(timers.setTimeout(stop, kSimulationStepMs * states.length));
+  return stop;
 }
