@@ -1,10 +1,11 @@
 import { useEffect, useRef, type ReactNode } from "react";
 
+import { useLayer } from "./layers";
 import { backdropRule, overlayZIndex, type OverlayId } from "./overlay-order";
 import "./Overlay.css";
 
 // A full-window overlay at its place in the stacking order. A press on the backdrop itself (not
-// on the card) dismisses it when its rule says so.
+// on the card) or Escape dismisses it when its rule says so and it is the topmost layer.
 export function Overlay({
   id,
   label,
@@ -17,29 +18,23 @@ export function Overlay({
   children: ReactNode;
 }) {
   const closes = backdropRule(id) === "close";
+  const zIndex = overlayZIndex(id);
+  const isTopmost = useLayer(zIndex, closes ? onDismiss : undefined);
   const cardRef = useRef<HTMLDivElement>(null);
-  const dismissRef = useRef(onDismiss);
-  dismissRef.current = onDismiss;
 
-  // The keyboard lands in the overlay, and Escape does what a backdrop press does.
+  // The keyboard lands in the overlay.
   useEffect(() => {
     const card = cardRef.current;
     if (card && !card.contains(document.activeElement)) card.focus();
-    if (!closes) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") dismissRef.current?.();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, [closes]);
+  }, []);
 
   return (
     <div
       className="overlay"
       data-overlay={id}
-      style={{ zIndex: overlayZIndex(id) }}
+      style={{ zIndex }}
       onMouseDown={(e) => {
-        if (closes && e.target === e.currentTarget) onDismiss?.();
+        if (closes && e.target === e.currentTarget && isTopmost()) onDismiss?.();
       }}
     >
       <div

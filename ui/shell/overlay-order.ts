@@ -60,6 +60,7 @@ export const kOverlayLevels: readonly OverlayLevel[] = [
 ];
 
 // The floating main area (picker, Debug Log) sits above the workspace and below every overlay.
+export const kMainAreaZ = 50;
 const kFirstOverlayZ = 100;
 const kZStep = 10;
 

@@ -1,6 +1,8 @@
 import { useEffect, useMemo, useRef } from "react";
 
 import { useCatalogue, usePreloadPortraits } from "../../champions";
+import { useLayer } from "../../shell/layers";
+import { kMainAreaZ } from "../../shell/overlay-order";
 import { activeProfile, useDraft, type ChoiceSlot } from "../../state/draft";
 import { isSignedIn, useSession } from "../../state/session";
 import { choicesOf } from "../start-rules";
@@ -160,26 +162,19 @@ function Grid({ target }: { target: ChoiceSlot }) {
   );
 }
 
-// Escape closes the picker like its close button, wherever the focus is.
-function useEscapeCloses(open: boolean): void {
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") closePicker();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open]);
-}
-
 // The champion grid over the workspace, open while a slot is its target.
 export function ChampionPicker() {
   const target = usePickerTarget();
-  useEscapeCloses(target !== null);
-  if (target === null) return null;
+  return target === null ? null : <OpenPicker target={target} />;
+}
+
+function OpenPicker({ target }: { target: ChoiceSlot }) {
+  // The picker is the main area's layer: Escape closes it like its close button, wherever the
+  // focus is, unless a dialog is open over it.
+  const isTopmost = useLayer(kMainAreaZ, closePicker);
   // The empty panel around the grid closes the picker, like its close button.
   const closeOnEmpty = (e: React.MouseEvent) => {
-    if (e.target === e.currentTarget) closePicker();
+    if (e.target === e.currentTarget && isTopmost()) closePicker();
   };
   return (
     <div className="cp-panel" data-testid="champion-picker" onClick={closeOnEmpty}>
