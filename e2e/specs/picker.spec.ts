@@ -109,3 +109,45 @@ test("a ban slot covers picked champions, and the picker closes by its button an
   await expect(plan.slot("Primary Ban")).toHaveAccessibleName("Primary Ban: empty");
   await expect(picker.root).toBeHidden();
 });
+
+test("the picker loads the portraits of the cards on screen, not of those out of view", async ({
+  appPage,
+}) => {
+  const plan = new DraftPlan(appPage);
+  const picker = plan.picker;
+  await new App(appPage).workspace.expectConnected();
+  await plan.openPicker("Primary Pick");
+  const shown = await picker.shown();
+  const [first, last] = [shown[0] as string, shown.at(-1) as string];
+  const loaded = (name: string) =>
+    picker.portrait(name).evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth);
+  await expect.poll(() => loaded(first)).toBeGreaterThan(0);
+  // The last card, rows below the visible ones, has not drawn its portrait (the preload fetches
+  // it in the background).
+  await expect(picker.portrait(last)).toHaveCount(0);
+  await picker.card(last).scrollIntoViewIfNeeded();
+  await expect.poll(() => loaded(last)).toBeGreaterThan(0);
+});
+
+test("Escape closes a dialog over the picker first, then the picker", async ({ appPage }) => {
+  const app = new App(appPage);
+  const plan = new DraftPlan(appPage);
+  await app.workspace.expectConnected();
+  await plan.openPicker("Primary Pick");
+  // The title bar stays above the floating panel: its Close opens the tray notice over it.
+  await app.titleBar.close.click();
+  const notice = appPage.getByRole("dialog", { name: "Brisvane will stay in your tray" });
+  await expect(notice).toBeVisible();
+  // The notice is what a press in the middle of the window reaches.
+  const topmost = await appPage.evaluate(() => {
+    const hit = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    return hit?.closest("[data-overlay]")?.getAttribute("data-overlay") ?? null;
+  });
+  expect(topmost).toBe("tray-close");
+
+  await appPage.keyboard.press("Escape");
+  await expect(notice).toBeHidden();
+  await expect(plan.picker.root).toBeVisible();
+  await appPage.keyboard.press("Escape");
+  await expect(plan.picker.root).toBeHidden();
+});

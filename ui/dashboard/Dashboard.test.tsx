@@ -12,6 +12,7 @@ import { activeProfile, defaultProfile, draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { kGuestSession, sessionStore } from "../state/session";
 import { setupStore } from "../state/setup";
+import { statusStore } from "../state/status";
 import { AutomationTab } from "./AutomationTab";
 import { automationStore } from "./automation";
 import { DraftPlanTab } from "./DraftPlanTab";
@@ -173,12 +174,12 @@ describe("automation tab", () => {
       const { unmount } = render(<AutomationTab />);
       fireEvent.click(button("Run champ-select simulation"));
       act(() => vi.advanceTimersByTime(kSimulationStepMs));
-      const shown = automationStore.getState().status;
+      const shown = statusStore.getState().status;
       unmount();
       expect(vi.getTimerCount()).toBe(0);
       expect(automationStore.getState().simulating).toBe(false);
       vi.advanceTimersByTime(kSimulationStepMs * 10);
-      expect(automationStore.getState().status).toBe(shown);
+      expect(statusStore.getState().status).toBe(shown);
     } finally {
       vi.useRealTimers();
     }

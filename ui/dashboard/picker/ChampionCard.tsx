@@ -1,7 +1,8 @@
-import { memo, type DragEvent } from "react";
+import { memo, useRef, type DragEvent, type RefObject } from "react";
 
 import { catalogueStore, ChampionPortrait } from "../../champions";
 import { useServices } from "../../shell/services";
+import { useNearView } from "./near-view";
 import { pickerActions, chooseChampion } from "./picker-store";
 
 export type CardBadge = "P1" | "P2" | "P3" | "B1" | "B2" | "B3";
@@ -17,11 +18,19 @@ export interface ChampionCardProps {
   dropTarget: boolean;
 }
 
+// The portrait, drawn once its card has been on screen. Its own component, so that coming on
+// screen redraws the picture alone and not the card around it.
+function CardArt({ name, card }: { name: string; card: RefObject<HTMLButtonElement | null> }) {
+  const onScreen = useNearView(card);
+  return onScreen ? <ChampionPortrait name={name} className="cp-card-art" /> : null;
+}
+
 // Every prop is a primitive and every handler a module function, so a keystroke in the search
 // redraws only the cards whose own state changed.
 export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps) {
   const { name, badge, picked, banned, covered, draggable, dragged, dropTarget } = props;
   const services = useServices();
+  const ref = useRef<HTMLButtonElement>(null);
   const drag = draggable
     ? {
         draggable: true,
@@ -43,6 +52,7 @@ export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps)
     : {};
   return (
     <button
+      ref={ref}
       type="button"
       className="cp-card"
       data-picked={picked}
@@ -58,7 +68,7 @@ export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps)
       }}
       {...drag}
     >
-      <ChampionPortrait name={name} className="cp-card-art" />
+      <CardArt name={name} card={ref} />
       <span className="cp-card-scrim" aria-hidden="true" />
       {badge && (
         <span className="cp-card-badge" data-badge={badge} aria-hidden="true">

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 
 import { useCatalogue, usePreloadPortraits } from "../../champions";
 import { useLayer } from "../../shell/layers";
@@ -10,6 +10,7 @@ import { cardState } from "./card-state";
 import { ChampionCard } from "./ChampionCard";
 import { kClassButtons } from "./champion-classes";
 import { gridOrder } from "./grid-order";
+import { createNearViewWatcher, NearViewContext } from "./near-view";
 import {
   closePicker,
   isBanSlot,
@@ -124,8 +125,9 @@ function Grid({ target }: { target: ChoiceSlot }) {
     [names, search, classFilter, sortMode, champOrder],
   );
   // Every card stays mounted: the shown ones first in grid order, the others hidden after them.
-  // A keystroke then moves and hides cards instead of building them again and reloading their
-  // images, and the focus order still follows what the player sees.
+  // A keystroke then moves and hides cards instead of building them again, and the focus order
+  // still follows what the player sees. A card draws its portrait once it has been on screen, so
+  // a hidden one loads no image and the preload fetches those below the visible rows in order.
   const cells = useMemo(() => {
     const shown = new Set(order);
     return [
@@ -134,10 +136,12 @@ function Grid({ target }: { target: ChoiceSlot }) {
     ];
   }, [names, order]);
   usePreloadPortraits(order, true);
+  const [nearView] = useState(createNearViewWatcher);
+  useEffect(() => () => nearView?.disconnect(), [nearView]);
   const choices = choicesOf(profile);
 
   return (
-    <>
+    <NearViewContext.Provider value={nearView}>
       {order.length === 0 && <p className="cp-empty">No champion matches.</p>}
       <div className="cp-grid" role="list" aria-label="Champions">
         {cells.map(({ name, hidden }) => {
@@ -158,7 +162,7 @@ function Grid({ target }: { target: ChoiceSlot }) {
           );
         })}
       </div>
-    </>
+    </NearViewContext.Provider>
   );
 }
 
