@@ -26,7 +26,7 @@ export class BridgeClient {
     return this.transport.name;
   }
 
-  useTransport(transport: Transport): void {
+  installTransport(transport: Transport): void {
     this.disconnect();
     this.transport = transport;
     this.disconnect = transport.connect((event) => this.hub.deliver(event));

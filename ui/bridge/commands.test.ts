@@ -1,6 +1,6 @@
 import { afterAll, beforeEach, describe, expect, it } from "vitest";
 
-import { commands, shell, useTransport } from ".";
+import { commands, shell, installTransport } from ".";
 import programCommands from "../../src/shell/program_commands.cpp?raw";
 import shellOperations from "../../src/shell/shell_operations.cpp?raw";
 import { createDetachedTransport } from "./transport";
@@ -11,9 +11,9 @@ describe("typed wrappers", () => {
 
   beforeEach(() => {
     native = new TestTransport();
-    useTransport(native);
+    installTransport(native);
   });
-  afterAll(() => useTransport(createDetachedTransport()));
+  afterAll(() => installTransport(createDetachedTransport()));
 
   // The wrappers that shape their arguments rather than pass them through.
   it.each([

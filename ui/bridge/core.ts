@@ -27,8 +27,8 @@ export function endEventReplay(): void {
 }
 
 // Tests (and nothing else) replace the transport the page found.
-export function useTransport(transport: Transport): void {
-  client.useTransport(transport);
+export function installTransport(transport: Transport): void {
+  client.installTransport(transport);
 }
 
 export function transportName(): string {

@@ -114,7 +114,7 @@ describe("HTTP transport", () => {
     hub.listen("auto-status", (p) => seen.push(p));
     const push = stream.state.push;
 
-    client.useTransport({ name: "other", send: vi.fn(), connect: () => () => {} });
+    client.installTransport({ name: "other", send: vi.fn(), connect: () => () => {} });
     push('{"event":"auto-status","payload":{"running":true,"message":"late","phase":""}}');
 
     expect(stream.state.closed).toBe(true);

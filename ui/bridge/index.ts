@@ -13,6 +13,6 @@ export type {
   RiotProfile,
   StartAutomationArgs,
 } from "./commands";
-export { endEventReplay, listen, transportName, useTransport } from "./core";
+export { endEventReplay, listen, transportName, installTransport } from "./core";
 export { shell, parseWindowResized } from "./shell";
 export type { WindowResized } from "./shell";

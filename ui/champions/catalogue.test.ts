@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { createMemoryBackend, storage, useStorageBackend } from "../storage/local";
+import { createMemoryBackend, storage, installStorageBackend } from "../storage/local";
 import {
   catalogueStore,
   kDefaultDdragonVersion,
@@ -48,7 +48,7 @@ describe("catalogue loading", () => {
   let stop = () => {};
 
   beforeEach(() => {
-    useStorageBackend(createMemoryBackend());
+    installStorageBackend(createMemoryBackend());
     catalogueStore.setState(catalogueStore.getInitialState(), true);
   });
   afterEach(() => stop());
@@ -91,7 +91,7 @@ describe("catalogue loading", () => {
   ])("ignores a stored copy holding %s", async (_, text) => {
     const backend = createMemoryBackend();
     backend.setItem(`ddragon_champions_${kDefaultDdragonVersion}`, text);
-    useStorageBackend(backend);
+    installStorageBackend(backend);
     stop = loadCatalogue(kBase, dataDragon({}).fetcher);
     await settled();
     expect(catalogueStore.getState().names).toEqual(kBuiltInChampionNames);

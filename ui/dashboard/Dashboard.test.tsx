@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
 import { SetupDialog } from "../shell/SetupDialog";
@@ -29,7 +29,7 @@ beforeEach(() => {
   ({ native } = freshDashboard());
 });
 afterEach(cleanup);
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 const button = (name: string | RegExp) => screen.getByRole("button", { name });
 const flush = () => act(async () => {});

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { KeyValueBackend } from "../storage/local";
 import { startPersistence } from "../storage/persist";
@@ -27,7 +27,7 @@ afterEach(() => {
   cleanup();
   stopPersistence();
 });
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 const finish = () => screen.getByRole("button", { name: /Finish setup|Complete the steps above/ });
 const choose = (slot: "pick_champ" | "ban_champ", name: string) =>

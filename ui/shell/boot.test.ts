@@ -1,9 +1,9 @@
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { createMemoryBackend, storage, useStorageBackend } from "../storage/local";
+import { createMemoryBackend, storage, installStorageBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
@@ -23,19 +23,19 @@ describe("boot", () => {
 
   beforeEach(() => {
     vi.useFakeTimers();
-    useStorageBackend(createMemoryBackend());
+    installStorageBackend(createMemoryBackend());
     reset();
     native = new TestTransport()
       .handle("shell", "window.is_maximized", () => true)
       .handle("command", "check_lcu", () => true);
-    useTransport(native);
+    installTransport(native);
   });
   afterEach(() => {
     teardown?.();
     teardown = null;
     vi.useRealTimers();
   });
-  afterAll(() => useTransport(createDetachedTransport()));
+  afterAll(() => installTransport(createDetachedTransport()));
 
   const checks = () => native.names().filter((n) => n === "check_lcu").length;
 

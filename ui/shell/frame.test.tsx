@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
 import type { KeyValueBackend } from "../storage/local";
@@ -21,7 +21,7 @@ beforeEach(() => {
   ({ native, stored } = freshPage());
 });
 afterEach(cleanup);
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 const button = (name: string) => screen.getByRole("button", { name });
 const flush = () => act(async () => {});

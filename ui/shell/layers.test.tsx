@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import { AutomationTab, ChampionPicker } from "../dashboard";
 import { freshDashboard } from "../dashboard/test-support";
@@ -17,7 +17,7 @@ beforeEach(() => {
   appStore.getState().versionKnown("1.0.68");
 });
 afterEach(cleanup);
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 const views = { workspace: { automation: <AutomationTab /> }, picker: <ChampionPicker /> };
 const escape = () => fireEvent.keyDown(document.activeElement ?? document, { key: "Escape" });

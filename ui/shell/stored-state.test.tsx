@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../bridge";
+import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { KeyValueBackend } from "../storage/local";
 import { App } from "./App";
@@ -22,7 +22,7 @@ afterEach(() => {
   cleanup();
   vi.useRealTimers();
 });
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 function bootPage() {
   const { services } = testServices({ fetch: () => Promise.reject(new Error("offline")) });

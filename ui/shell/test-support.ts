@@ -1,12 +1,12 @@
 import type { RiotProfile } from "../bridge";
-import { commands, endEventReplay, listen, shell, useTransport } from "../bridge";
+import { commands, endEventReplay, listen, shell, installTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
 import { automationStore } from "../dashboard/automation";
 import { pickerStore } from "../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../dashboard/role-auto-pick";
 import type { SmartBanEvent } from "../dashboard/smart-ban-events";
 import { browserTimers } from "../lib/periodic";
-import { createMemoryBackend, useStorageBackend, type KeyValueBackend } from "../storage/local";
+import { createMemoryBackend, installStorageBackend, type KeyValueBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
@@ -33,7 +33,7 @@ const kStores = [
 // answers the window built-ins.
 export function freshPage(): { native: TestTransport; stored: KeyValueBackend } {
   const stored = createMemoryBackend();
-  useStorageBackend(stored);
+  installStorageBackend(stored);
   for (const store of kStores) {
     (store.setState as (s: unknown, replace: true) => void)(store.getInitialState(), true);
   }
@@ -49,7 +49,7 @@ export function freshPage(): { native: TestTransport; stored: KeyValueBackend } 
     native.handle("shell", op, () => null);
   }
   native.handle("command", "hide_main_window", () => null);
-  useTransport(native);
+  installTransport(native);
   return { native, stored };
 }
 

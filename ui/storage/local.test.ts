@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
-import { createMemoryBackend, storage, useStorageBackend, type KeyValueBackend } from "./local";
+import { createMemoryBackend, storage, installStorageBackend, type KeyValueBackend } from "./local";
 
 let backend: KeyValueBackend;
 
 beforeEach(() => {
   backend = createMemoryBackend();
-  useStorageBackend(backend);
+  installStorageBackend(backend);
 });
 
 describe("persisted state", () => {
@@ -170,7 +170,7 @@ describe("persisted state", () => {
         throw new Error("QuotaExceededError");
       },
     };
-    useStorageBackend(full);
+    installStorageBackend(full);
     expect(() => storage.trayCloseWarningSeen.set()).not.toThrow();
     expect(storage.trayCloseWarningSeen.get()).toBe(false);
   });

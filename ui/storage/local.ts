@@ -37,7 +37,7 @@ function defaultBackend(): KeyValueBackend {
 let backend: KeyValueBackend = defaultBackend();
 
 // Tests install a fresh backend; the page keeps the one found at load.
-export function useStorageBackend(next: KeyValueBackend): void {
+export function installStorageBackend(next: KeyValueBackend): void {
   backend = next;
 }
 

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { memo } from "react";
 import { afterAll, afterEach, beforeEach, expect, it, vi } from "vitest";
 
-import { useTransport } from "../../bridge";
+import { installTransport } from "../../bridge";
 import { createDetachedTransport } from "../../bridge/transport";
 import { draftStore } from "../../state/draft";
 import { freshDashboard } from "../test-support";
@@ -27,7 +27,7 @@ beforeEach(() => {
   renders.clear();
 });
 afterEach(cleanup);
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 it("a keystroke or a choice redraws only the cards whose state changed", () => {
   act(() => openPickerOn("pick_backup"));

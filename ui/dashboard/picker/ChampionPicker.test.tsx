@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useTransport } from "../../bridge";
+import { installTransport } from "../../bridge";
 import { createDetachedTransport } from "../../bridge/transport";
 import { activeProfile, draftStore } from "../../state/draft";
 import { sessionStore, kGuestSession } from "../../state/session";
@@ -22,7 +22,7 @@ beforeEach(() => {
   voices = page.voices;
 });
 afterEach(cleanup);
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 function renderPlan() {
   return render(

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, expect, it, vi } from "vitest";
 
-import { useTransport } from "../../bridge";
+import { installTransport } from "../../bridge";
 import { createDetachedTransport } from "../../bridge/transport";
 import { freshDashboard } from "../test-support";
 import { ChampionPicker } from "./ChampionPicker";
@@ -51,7 +51,7 @@ afterEach(() => {
   cleanup();
   vi.unstubAllGlobals();
 });
-afterAll(() => useTransport(createDetachedTransport()));
+afterAll(() => installTransport(createDetachedTransport()));
 
 it("draws a card's portrait once the card has been on screen, and keeps it", () => {
   act(() => openPickerOn("pick_champ"));
