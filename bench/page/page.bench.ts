@@ -183,10 +183,13 @@ test("page figures", async ({ page, stack, sim }) => {
   record("card components re-rendered per keystroke", "cards", rerendered);
   record("cards React visited per keystroke and left as they were", "cards", visited);
 
-  // Where the rest of a keystroke's time goes: the same keystrokes with the page's blurred
-  // backdrops switched off (a diagnosis only; the page is put back by the next load).
+  // Where the rest of a keystroke's time goes: the same keystrokes with every blur switched off,
+  // the blurring backdrops and the workspace's own blur under the picker's veil (a diagnosis
+  // only; the page is put back by the next load).
   const style = await page.addStyleTag({
-    content: "* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }",
+    content:
+      "* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }" +
+      " .workspace { filter: none !important; }",
   });
   const unblurred: number[] = [];
   for (let i = 0; i < kRuns; i++) {
@@ -201,7 +204,7 @@ test("page figures", async ({ page, stack, sim }) => {
     await page.keyboard.press(key);
     unblurred.push(await measured(page));
   }
-  record("  diagnosis: the same keystrokes without backdrop-filter", "ms", unblurred);
+  record("  diagnosis: the same keystrokes without any blur", "ms", unblurred);
   await style.evaluate((element) => (element as HTMLElement).remove());
   await page.keyboard.press("Escape");
   await page.getByTestId("champion-picker").waitFor({ state: "detached" });
