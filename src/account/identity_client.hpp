@@ -26,6 +26,8 @@ struct IdentityConfig {
 struct CloudConfig {
   IdentityConfig identity;
   DocstoreConfig docstore;
+  // The maker's companion service (e-mail verification, the Google code exchange).
+  std::string companion_base_url;
 };
 
 // Why a call to the identity service gave no JSON answer.

@@ -1,5 +1,6 @@
 #include "shell/program_commands.hpp"
 
+#include "account/account_management.hpp"
 #include "account/credential_store.hpp"
 #include "account/identity_client.hpp"
 #include "account/operator_check.hpp"
@@ -64,7 +65,17 @@ std::vector<champions::ChampionArt> read_champions(const Args& args) {
 
 account::CloudConfig cloud_config(const Settings& settings) {
   return {{settings.identity_base_url, settings.token_base_url, settings.web_api_key},
-          {settings.docstore_base_url, settings.project_id, settings.web_api_key}};
+          {settings.docstore_base_url, settings.project_id, settings.web_api_key},
+          settings.companion_base_url};
+}
+
+account::GoogleSignInConfig google_sign_in_config(const Settings& settings) {
+  account::GoogleSignInConfig config;
+  config.authorize_url = settings.oauth_authorize_base_url;
+  config.client_id = settings.oauth_client_id;
+  config.provider_id = settings.google_provider_id;
+  config.redirect_port = static_cast<std::uint16_t>(settings.oauth_redirect_port);
+  return config;
 }
 
 CommandTable program_commands(const ProgramContext& context) {
@@ -279,6 +290,62 @@ CommandTable program_commands(const ProgramContext& context) {
                auto stored = account::store_secret(*name, args.text("value"));
                if (!stored) return CommandResult::failure(stored.error());
                return null_result();
+             }});
+  // Account management: username, password, reset e-mail and the e-mail verification code.
+  table.add({"set_username",
+             {{"uid", ArgKind::text}, {"idToken", ArgKind::text}, {"username", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::set_username(cloud, args.text("uid"), args.text("idToken"),
+                                            args.text("username"));
+             }});
+  table.add({"change_password",
+             {{"idToken", ArgKind::text}, {"newPassword", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::change_password(cloud.identity, args.text("idToken"),
+                                               args.text("newPassword"));
+             }});
+  table.add({"send_password_reset",
+             {{"email", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return account::send_password_reset(cloud.identity, args.text("email"));
+             }});
+  table.add({"needs_email_verification",
+             {{"uid", ArgKind::text}, {"idToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return ResultJson(account::needs_email_verification(cloud, args.text("uid"),
+                                                                   args.text("idToken")));
+             }});
+  table.add({"request_email_verification",
+             {{"idToken", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return ResultJson(account::verification_request(
+                   cloud.companion_base_url,
+                   account::request_verification_code_call(args.text("idToken"))));
+             }});
+  table.add({"confirm_email_verification",
+             {{"idToken", ArgKind::text}, {"code", ArgKind::text}},
+             Mode::asynchronous,
+             [cloud](const Args& args) -> CommandResult {
+               return ResultJson(account::verification_request(
+                   cloud.companion_base_url, account::confirm_verification_code_call(
+                                                 args.text("idToken"), args.text("code"))));
+             }});
+  // Sign-in with Google in the system browser; the outcome arrives as `google-auth-result`.
+  // One flow object for the table's life: its listener ends with it.
+  const auto browser_sign_in =
+      std::make_shared<account::BrowserSignIn>(cloud, context.google_sign_in, context.events);
+  table.add({"start_google_signin",
+             {},
+             Mode::asynchronous,
+             [browser_sign_in](const Args&) -> CommandResult {
+               auto url = browser_sign_in->start(platform::open_url);
+               if (!url) return CommandResult::failure(url.error());
+               return ResultJson(std::move(url).value());
              }});
   return table;
 }

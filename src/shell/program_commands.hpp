@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/browser_sign_in.hpp"
 #include "account/identity_client.hpp"
 #include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
@@ -30,11 +31,16 @@ struct ProgramContext {
   std::filesystem::path data_dir;
   // Where the account commands find the identity service and the document store.
   account::CloudConfig cloud = {};
+  // The browser sign-in's provider, client and loopback port.
+  account::GoogleSignInConfig google_sign_in = {};
 };
 
 CommandTable program_commands(const ProgramContext& context);
 
 // The cloud services' addresses and keys from the settings.
 account::CloudConfig cloud_config(const Settings& settings);
+
+// The browser sign-in's settings.
+account::GoogleSignInConfig google_sign_in_config(const Settings& settings);
 
 }  // namespace brisvane::shell

@@ -17,7 +17,7 @@ namespace brisvane::testing {
 
 inline account::CloudConfig emulator_cloud() {
   const auto& peer = EmulatorPeer::get();
-  return {{peer.identity_base_url, peer.token_base_url, peer.web_api_key}, peer.docstore()};
+  return {{peer.identity_base_url, peer.token_base_url, peer.web_api_key}, peer.docstore(), ""};
 }
 
 class AccountBridge {
