@@ -22,11 +22,18 @@ inline account::CloudConfig emulator_cloud() {
 
 class AccountBridge {
  public:
-  explicit AccountBridge(account::CloudConfig cloud = emulator_cloud())
+  explicit AccountBridge(account::CloudConfig cloud = emulator_cloud(),
+                         account::GoogleSignInConfig google_sign_in = {})
       : connector_(std::make_shared<const lcu::LcuConnector>(
             platform::fixed_command_line_source(std::nullopt), "")),
-        dispatcher_(shell::program_commands(
-                        {app_, connector_, hub_, window_, art_downloads_, {}, std::move(cloud)}),
+        dispatcher_(shell::program_commands({app_,
+                                             connector_,
+                                             hub_,
+                                             window_,
+                                             art_downloads_,
+                                             {},
+                                             std::move(cloud),
+                                             std::move(google_sign_in)}),
                     shell::shell_operations(window_), hub_) {}
 
   // The whole answer message, members in the order they were written.
@@ -41,6 +48,9 @@ class AccountBridge {
     if (reply["ok"] != true) throw std::runtime_error(name + " was rejected: " + reply.dump());
     return reply["value"];
   }
+
+  // Where the commands' events go.
+  shell::EventHub& events() { return hub_; }
 
  private:
   shell::EventHub hub_;

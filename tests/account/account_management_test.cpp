@@ -248,5 +248,50 @@ TEST(AccountManagement, FailingServiceAnswersAndNoService) {
                    "again."));
 }
 
+TEST(AccountManagement, ASlowServiceTimesOut) {
+  auto account = registered("slow");
+  // The same call with a short limit of its own, so the test need not wait a minute.
+  CompanionCall call = request_verification_code_call(account.id_token);
+  call.total_timeout = std::chrono::milliseconds(200);
+  testing::companion_test_call(net::Method::post, "/test/mode",
+                               {{"mode", "slow"}, {"delayMs", 600}});
+  auto answer = verification_request(testing::companion_base_url(), call);
+  testing::set_companion_mode("normal");
+  EXPECT_EQ(answer, result(false, "Verification request timed out. Please try again."));
+}
+
+TEST(CompanionStandIn, SmartBanEventsAreStoredWithTheirSender) {
+  auto account = registered("smartban");
+  const Json payload = {{"champion", "Yasuo"}, {"queueId", 420}};
+  auto sent =
+      send_companion_call(testing::companion_base_url(),
+                          smart_ban_event_call(account.uid, account.uid + "-1", "ban_suggested",
+                                               true, payload, account.id_token));
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent.value().status, 200);
+  auto anonymous = send_companion_call(
+      testing::companion_base_url(),
+      smart_ban_event_call("", account.uid + "-2", "ban_suggested", false, payload, ""));
+  ASSERT_TRUE(anonymous);
+  auto forged =
+      send_companion_call(testing::companion_base_url(),
+                          smart_ban_event_call(account.uid, account.uid + "-3", "ban_suggested",
+                                               true, payload, "not-a-token"));
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged.value().status, 401);
+
+  auto listed = testing::companion_test_call(net::Method::get, "/test/smart-bans");
+  std::vector<Json> ours;
+  for (const auto& event : listed["events"]) {
+    const std::string id = event.value("anonymousId", "");
+    if (id.rfind(account.uid + "-", 0) == 0) ours.push_back(event);
+  }
+  ASSERT_EQ(ours.size(), 2u) << listed;
+  EXPECT_EQ(ours[0]["verifiedUid"], account.uid);
+  EXPECT_EQ(ours[1]["verifiedUid"], nullptr);
+  EXPECT_EQ(ours[1]["analyticsEnabled"], false);
+  EXPECT_EQ(ours[1]["payload"], payload);
+}
+
 }  // namespace
 }  // namespace brisvane::account

@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
+#include "account/account_bridge.hpp"
 #include "account/companion_peer.hpp"
 #include "account/typed_values.hpp"
 #include "account/user_record.hpp"
@@ -323,6 +327,52 @@ TEST(BrowserSignIn, ExchangeFailureTexts) {
   expect_failure(complete_google_sign_in(cloud, "google.com",
                                          testing::google_code(disabled_email, callback), callback),
                  "Google sign-in failed: USER_DISABLED");
+}
+
+// The command through the bridge, with a stand-in for xdg-open first on PATH.
+TEST(BrowserSignIn, StartCommandThroughTheBridge) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("brisvane-opener-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream opener(folder / "xdg-open");
+    opener << "#!/bin/sh\nexit 0\n";
+  }
+  std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+
+  testing::AccountBridge bridge(testing::companion_cloud(), test_config());
+  RecordingSink events;
+  const auto listener = bridge.events().add_listener([&events](const std::string& message) {
+    auto parsed = OrderedJson::parse(message);
+    events.emit(parsed["event"].get<std::string>(), parsed["payload"]);
+  });
+
+  // No opener at all: the command fails and nothing listens.
+  ::setenv("PATH", (folder / "none").c_str(), 1);
+  auto refused = bridge.answer("start_google_signin", Json::object());
+  EXPECT_EQ(refused["ok"], false) << refused;
+
+  ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+  const std::string url = bridge.value("start_google_signin", Json::object());
+  ::setenv("PATH", path.c_str(), 1);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(url.rfind(test_config().authorize_url + "?client_id=", 0), 0u) << url;
+
+  std::string callback = parameter(url, "redirect_uri");
+  for (const auto& [encoded, plain] : {std::pair{"%3A", ":"}, std::pair{"%2F", "/"}}) {
+    for (auto at = callback.find(encoded); at != std::string::npos; at = callback.find(encoded))
+      callback.replace(at, 3, plain);
+  }
+  const std::string email = testing::unique_email("bridge");
+  visit(callback + "?state=" + parameter(url, "state") +
+        "&code=" + util::percent_encode_segment(testing::google_code(email, callback)));
+  auto event = events.next();
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->first, "google-auth-result");
+  EXPECT_EQ(event->second["success"], true) << event->second;
+  EXPECT_FALSE(event->second["id_token"].get<std::string>().empty());
+  bridge.events().remove_listener(listener);
 }
 
 }  // namespace
