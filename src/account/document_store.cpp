@@ -25,8 +25,9 @@ std::string document_url(const DocstoreConfig& config, std::string_view path) {
 }
 
 util::Result<DocumentStore, std::string> DocumentStore::open(DocstoreConfig config,
-                                                             std::string id_token) {
-  auto client = net::HttpClient::create({});
+                                                             std::string id_token,
+                                                             net::ClientOptions options) {
+  auto client = net::HttpClient::create(std::move(options));
   if (!client) {
     return util::Result<DocumentStore, std::string>::failure("Could not create an HTTP client.");
   }

@@ -49,8 +49,9 @@ enum class KeyQuery { none, api_key };
 class DocumentStore {
  public:
   // A fresh HTTP client for one command. `id_token` may be empty: then no Authorization header is
-  // sent, for the documents anyone may read.
-  static util::Result<DocumentStore, std::string> open(DocstoreConfig config, std::string id_token);
+  // sent, for the documents anyone may read. `options` sets the client's time limits.
+  static util::Result<DocumentStore, std::string> open(DocstoreConfig config, std::string id_token,
+                                                       net::ClientOptions options = {});
 
   // GET the document; its JSON on a 2xx answer with a JSON body.
   DocumentRead read(std::string_view path, KeyQuery key = KeyQuery::none);

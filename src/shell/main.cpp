@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   auto dispatcher = std::make_unique<shell::Dispatcher>(
       shell::program_commands({app, connector, events, window, *art_downloads,
                                settings.value().data_dir, shell::cloud_config(settings.value()),
-                               shell::google_sign_in_config(settings.value())}),
+                               shell::google_sign_in_config(settings.value()),
+                               shell::riot_config(settings.value())}),
       shell::shell_operations(window, asset_urls), events);
   const int code = command_line.value().serve
                        ? shell::run_serve(*dispatcher, window, asset_urls, settings.value(),

@@ -10,6 +10,7 @@
 #include "account/identity_client.hpp"
 #include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
+#include "riot/riot_web.hpp"
 #include "shell/app_state.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/command_table.hpp"
@@ -33,6 +34,8 @@ struct ProgramContext {
   account::CloudConfig cloud = {};
   // The browser sign-in's provider, client and loopback port.
   account::GoogleSignInConfig google_sign_in = {};
+  // Where the Riot commands find Riot, the key document and the companion service.
+  riot::RiotConfig riot = {};
 };
 
 CommandTable program_commands(const ProgramContext& context);
@@ -42,5 +45,8 @@ account::CloudConfig cloud_config(const Settings& settings);
 
 // The browser sign-in's settings.
 account::GoogleSignInConfig google_sign_in_config(const Settings& settings);
+// The Riot web API's address template, the developer portal, the document store and the
+// companion service from the settings.
+riot::RiotConfig riot_config(const Settings& settings);
 
 }  // namespace brisvane::shell
