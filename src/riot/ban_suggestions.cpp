@@ -28,7 +28,7 @@ util::OrderedJson suggestions_result(bool success, std::string_view message,
     list.push_back({{"champion", s.champion},
                     {"games_vs", s.games_vs},
                     {"losses", s.losses},
-                    {"win_rate", s.win_rate},
+                    {"win_rate", json_float(s.win_rate)},
                     {"reason", s.reason}});
   }
   result["suggestions"] = std::move(list);

@@ -75,10 +75,10 @@ LoadedFriends load_friends(const account::DocstoreConfig& docstore, const std::s
   if (!document) {
     return {{}, document.error().kind == account::ReadFailureKind::not_found};
   }
+  // A record without the field (or with no text in it) has no friends yet.
   const util::Json* stored = util::field(util::field(document.value(), "fields"), "friends_json");
-  if (stored == nullptr) return {{}, true};
-  auto text = util::text_field(*stored, "stringValue");
-  if (!text) return {};
+  auto text = util::read_text(util::field(stored, "stringValue"));
+  if (!text) return {{}, true};
   auto friends = decode_friends_json(*text);
   if (!friends) return {};
   return {std::move(*friends), true};

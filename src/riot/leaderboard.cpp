@@ -108,7 +108,7 @@ util::OrderedJson entry_json(const LeaderboardEntry& entry) {
           {"lp", entry.lp},
           {"wins", entry.wins},
           {"losses", entry.losses},
-          {"win_rate", entry.win_rate},
+          {"win_rate", json_float(entry.win_rate)},
           {"level", entry.level},
           {"profile_icon_id", entry.profile_icon_id},
           {"is_self", entry.is_self},

@@ -1,6 +1,7 @@
 #include "riot/riot_web.hpp"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "util/json_read.hpp"
@@ -93,6 +94,15 @@ std::optional<RiotSession> RiotSession::open() {
 net::Outcome RiotSession::get(const std::string& url, const std::string& key) {
   // The HTTP client refuses a header with CR, LF or NUL and names only the header in its text.
   return client_.get(url, {{"X-Riot-Token", key}});
+}
+
+double json_float(float value) {
+  // The shortest text of the float, read back as a double; neither step depends on the locale.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double out = value;
+  std::from_chars(text, end, out);
+  return out;
 }
 
 AccountLookup judge_account_answer(const net::Outcome& outcome, Wording wording,

@@ -81,4 +81,8 @@ inline bool is_2xx(long status) {
   return status >= 200 && status < 300;
 }
 
+// A 32-bit rate as the JSON number that reads back as the same float (0.5555556, not
+// 0.5555555820465088).
+double json_float(float value);
+
 }  // namespace brisvane::riot

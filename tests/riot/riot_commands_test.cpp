@@ -400,6 +400,8 @@ TEST_F(RiotCommands, LeaderboardRanksPlayerAndFriendsStably) {
       "region": "na1", "tier": "UNRANKED", "rank": "", "lp": 0, "wins": 0, "losses": 0,
       "win_rate": 0.0, "level": 0, "profile_icon_id": 29, "is_self": false,
       "error": "Ghost#0 not found"})"));
+  // A 32-bit rate, written as the float it is.
+  EXPECT_EQ(board["entries"][0]["win_rate"].dump(), "0.5555556");
   // Platform hosts take the region lower-cased; the name with a space went encoded.
   EXPECT_EQ(requests_to("/kr/lol/league/v4/entries/by-puuid/p-unranked"), 1u);
   EXPECT_EQ(requests_to("/asia/riot/account/v1/accounts/by-riot-id/Faker%20Fan/KR1"), 1u);
