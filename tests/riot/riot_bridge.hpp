@@ -21,9 +21,10 @@ class RiotBridge {
   explicit RiotBridge(riot::RiotConfig riot)
       : connector_(std::make_shared<const lcu::LcuConnector>(
             platform::fixed_command_line_source(std::nullopt), "")),
-        dispatcher_(shell::program_commands(
-                        {app_, connector_, hub_, window_, art_downloads_, {}, {}, std::move(riot)}),
-                    shell::shell_operations(window_), hub_) {}
+        dispatcher_(
+            shell::program_commands(
+                {app_, connector_, hub_, window_, art_downloads_, {}, {}, {}, std::move(riot)}),
+            shell::shell_operations(window_), hub_) {}
 
   nlohmann::ordered_json answer(const std::string& name, const nlohmann::json& args) {
     const nlohmann::json message = {{"id", 1}, {"kind", "command"}, {"name", name}, {"args", args}};
