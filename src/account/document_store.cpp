@@ -94,4 +94,13 @@ bool DocumentStore::remove(std::string_view path) {
   return outcome && is_2xx(outcome.value().status);
 }
 
+net::Outcome DocumentStore::list_answer(std::string_view collection) {
+  return client_.get(document_url(config_, collection) + "?" + key_query(config_), headers());
+}
+
+net::Outcome DocumentStore::remove_answer(std::string_view path) {
+  return client_.send(
+      {net::Method::del, document_url(config_, path) + "?" + key_query(config_), headers(), {}});
+}
+
 }  // namespace brisvane::account

@@ -64,6 +64,10 @@ class DocumentStore {
   bool update(std::string_view path, const std::vector<std::string>& mask,
               const util::Json& fields);
   bool remove(std::string_view path);
+  // The raw answers, for callers that report a listing's status and body or tell a DELETE's 404
+  // from other refusals.
+  net::Outcome list_answer(std::string_view collection);
+  net::Outcome remove_answer(std::string_view path);
 
  private:
   DocumentStore(DocstoreConfig config, net::HttpClient client, std::string id_token);
