@@ -1,6 +1,10 @@
 #include "account/admin_operations.hpp"
 
+#include <functional>
 #include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "account/device_registry.hpp"
 #include "account/operator_check.hpp"
@@ -39,12 +43,50 @@ const util::Json& fields_of(const util::Json& document) {
 }
 
 // The `documents` of a listing answer; empty when the body is not JSON or has none.
-std::vector<util::Json> listed_documents(const std::string& body) {
+// The documents of one page of a listing, and the token of the next page (empty on the last).
+struct ListedPage {
+  std::vector<util::Json> documents;
+  std::string next_page_token;
+};
+
+ListedPage listed_page(const std::string& body) {
+  ListedPage page;
   auto parsed = util::parse_json(body);
-  if (!parsed) return {};
-  const util::Json* documents = util::field(*parsed, "documents");
-  if (documents == nullptr || !documents->is_array()) return {};
-  return std::vector<util::Json>(documents->begin(), documents->end());
+  if (!parsed) return page;
+  if (const util::Json* documents = util::field(*parsed, "documents");
+      documents != nullptr && documents->is_array()) {
+    page.documents.assign(documents->begin(), documents->end());
+  }
+  if (const util::Json* next = util::field(*parsed, "nextPageToken");
+      next != nullptr && next->is_string()) {
+    page.next_page_token = next->get<std::string>();
+  }
+  return page;
+}
+
+// A bound on pages, so a store that kept handing out tokens could not hold a command for ever.
+constexpr int kMaxListPages = 1000;
+
+// Every document of a collection. The store cuts long collections into pages, and an operator
+// banning a player's devices must see all of them, not only the first page. The first answer
+// that is a transport failure or not 2xx ends the listing and is handed to `on_failure`; the
+// documents gathered until then are dropped, as a failed listing lists nothing.
+std::vector<util::Json> list_all(DocumentStore& store, std::string_view collection,
+                                 const std::function<void(const net::Outcome&)>& on_failure) {
+  std::vector<util::Json> documents;
+  std::string page_token;
+  for (int page = 0; page < kMaxListPages; ++page) {
+    auto answer = store.list_answer(collection, page_token);
+    if (!answer || !is_2xx(answer.value().status)) {
+      on_failure(answer);
+      return {};
+    }
+    auto listed = listed_page(answer.value().body);
+    std::move(listed.documents.begin(), listed.documents.end(), std::back_inserter(documents));
+    if (listed.next_page_token.empty()) break;
+    page_token = std::move(listed.next_page_token);
+  }
+  return documents;
 }
 
 // Keys in alphabetical order, as the page's device table expects them.
@@ -68,19 +110,16 @@ util::OrderedJson device_entry(const util::Json& document) {
 
 util::OrderedJson read_devices(DocumentStore& store) {
   util::OrderedJson devices = util::OrderedJson::array();
-  auto answer = store.list_answer("devices");
-  if (!answer) {
-    std::cerr << "[list_devices] network error: " << answer.error().description << "\n";
-    return devices;
-  }
-  const auto& response = answer.value();
-  if (!is_2xx(response.status)) {
-    auto body = util::parse_json(response.body);
-    std::cerr << "[list_devices] Firestore error " << response.status << ": "
-              << (body ? body->dump() : response.body) << "\n";
-    return devices;
-  }
-  for (const auto& document : listed_documents(response.body)) {
+  const auto report = [](const net::Outcome& answer) {
+    if (!answer) {
+      std::cerr << "[list_devices] network error: " << answer.error().description << "\n";
+      return;
+    }
+    auto body = util::parse_json(answer.value().body);
+    std::cerr << "[list_devices] Firestore error " << answer.value().status << ": "
+              << (body ? body->dump() : answer.value().body) << "\n";
+  };
+  for (const auto& document : list_all(store, "devices", report)) {
     devices.push_back(device_entry(document));
   }
   return devices;
@@ -99,9 +138,8 @@ util::OrderedJson list_users(const CloudConfig& config, std::string_view id_toke
   if (!is_operator(config, id_token)) return users;
   auto store = DocumentStore::open(config.docstore, std::string(id_token));
   if (!store) return users;
-  auto answer = store.value().list_answer("users");
-  if (!answer) return users;
-  for (const auto& document : listed_documents(answer.value().body)) {
+  // A failed page lists nobody; the status is not reported for users.
+  for (const auto& document : list_all(store.value(), "users", [](const net::Outcome&) {})) {
     const auto& f = fields_of(document);
     users.push_back({{"uid", last_segment(document)},
                      {"email", read_text_field(f, "email")},

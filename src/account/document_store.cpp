@@ -94,8 +94,10 @@ bool DocumentStore::remove(std::string_view path) {
   return outcome && is_2xx(outcome.value().status);
 }
 
-net::Outcome DocumentStore::list_answer(std::string_view collection) {
-  return client_.get(document_url(config_, collection) + "?" + key_query(config_), headers());
+net::Outcome DocumentStore::list_answer(std::string_view collection, std::string_view page_token) {
+  std::string url = document_url(config_, collection) + "?" + key_query(config_);
+  if (!page_token.empty()) url += "&pageToken=" + util::percent_encode_segment(page_token);
+  return client_.get(url, headers());
 }
 
 net::Outcome DocumentStore::remove_answer(std::string_view path) {

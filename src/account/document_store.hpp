@@ -66,7 +66,8 @@ class DocumentStore {
   bool remove(std::string_view path);
   // The raw answers, for callers that report a listing's status and body or tell a DELETE's 404
   // from other refusals.
-  net::Outcome list_answer(std::string_view collection);
+  // `page_token` (from a previous answer's `nextPageToken`) asks for the page after that one.
+  net::Outcome list_answer(std::string_view collection, std::string_view page_token = {});
   net::Outcome remove_answer(std::string_view path);
 
  private:

@@ -254,10 +254,12 @@ class AdminCounting : public ::testing::Test {
     s.Get(R"(.*/documents/users/.*)", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"fields": {"is_admin": {"booleanValue": true}}})", "application/json");
     });
-    s.Get(R"(.*/documents/devices)", [this](const httplib::Request&, httplib::Response& res) {
+    s.Get(R"(.*/documents/devices)", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
       res.status = list_status_;
-      res.set_content(list_body_, "application/json");
+      // A store that pages: the listing's second page holds the rest of the collection.
+      const bool second = req.get_param_value("pageToken") == "page 2";
+      res.set_content(second ? second_page_ : list_body_, "application/json");
     });
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
@@ -285,6 +287,7 @@ class AdminCounting : public ::testing::Test {
   std::mutex mutex_;
   std::vector<std::string> seen_;
   int list_status_ = 200;
+  std::string second_page_ = "{}";
   std::string list_body_ = "{\"documents\": [" + device("d1", "U") + "," + device("x", "U2") + "," +
                            device("d2", "U") + "," + device("d3", "U") + "]}";
   testing::LoopbackServer server_;
@@ -302,6 +305,23 @@ TEST_F(AdminCounting, MultiRecordActionsTryEveryRecordInOrderAndCount) {
   std::lock_guard lock(mutex_);
   EXPECT_EQ(seen_, (std::vector<std::string>{"PATCH d1", "PATCH d2", "PATCH d3", "DELETE gone",
                                              "DELETE broken", "DELETE d9"}));
+}
+
+TEST_F(AdminCounting, ListingsFollowTheStoresPagesToTheEnd) {
+  {
+    std::lock_guard lock(mutex_);
+    list_body_ = "{\"documents\": [" + device("d1", "U") + R"(], "nextPageToken": "page 2"})";
+    second_page_ = "{\"documents\": [" + device("d3", "U") + "]}";
+  }
+  auto b = bridge();
+  const auto listed = b.value("list_devices", {{"idToken", op_.id_token}});
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0]["device_id"], "d1");
+  EXPECT_EQ(listed[1]["device_id"], "d3");
+  // A player's devices on a later page are banned too.
+  EXPECT_EQ(b.value("ban_user_devices",
+                    {{"uid", "U"}, {"banned", true}, {"reason", ""}, {"idToken", op_.id_token}}),
+            result(true, "Banned 2/2 linked device(s)."));
 }
 
 TEST_F(AdminCounting, AFailedDeviceListingIsReportedOnStandardError) {
