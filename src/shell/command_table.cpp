@@ -125,6 +125,12 @@ const CommandSpec* CommandTable::find(std::string_view name) const {
   return found == specs_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, spec] : specs_) out.push_back(name);
+  return out;
+}
+
 util::Result<Args, std::string> read_args(const CommandSpec& spec, const Json& args) {
   using Out = util::Result<Args, std::string>;
   Json values = Json::object();

@@ -90,6 +90,8 @@ class CommandTable {
   void add(CommandSpec spec);
   // Exact, case-sensitive match.
   const CommandSpec* find(std::string_view name) const;
+  // Every registered name, in byte order.
+  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, CommandSpec, std::less<>> specs_;

@@ -132,36 +132,40 @@ Settings default_settings() {
 
 util::Result<Settings, std::string> load_settings(
     const std::optional<std::filesystem::path>& file) {
-  Settings settings = default_settings();
-  if (!file) return settings;
-
+  if (!file) return default_settings();
   const auto text = read_file(*file);
   if (!text) return Failure::failure(problem(*file, "", "cannot be read"));
+  return parse_settings(*text, *file);
+}
+
+util::Result<Settings, std::string> parse_settings(std::string_view text,
+                                                   const std::filesystem::path& file) {
+  Settings settings = default_settings();
   Json document;
   try {
-    document = Json::parse(*text);
+    document = Json::parse(text);
   } catch (const Json::parse_error& error) {
-    return Failure::failure(problem(*file, "", std::string("is not valid JSON: ") + error.what()));
+    return Failure::failure(problem(file, "", std::string("is not valid JSON: ") + error.what()));
   }
-  if (!document.is_object()) return Failure::failure(problem(*file, "", "must hold a JSON object"));
+  if (!document.is_object()) return Failure::failure(problem(file, "", "must hold a JSON object"));
 
   if (document.contains(kRootCertificateFileKey) && document.contains("lcu_root_certificate")) {
-    return Failure::failure(problem(*file, kRootCertificateFileKey,
+    return Failure::failure(problem(file, kRootCertificateFileKey,
                                     "cannot be given together with \"lcu_root_certificate\""));
   }
 
   for (const auto& [name, value] : document.items()) {
     if (name == kRootCertificateFileKey) {
       if (!value.is_string()) {
-        return Failure::failure(problem(*file, name, "expected a string"));
+        return Failure::failure(problem(file, name, "expected a string"));
       }
       std::filesystem::path pem_path = value.get<std::string>();
       // A relative path is read from beside the settings file, so a file and its certificate
       // can move together.
-      if (pem_path.is_relative()) pem_path = file->parent_path() / pem_path;
+      if (pem_path.is_relative()) pem_path = file.parent_path() / pem_path;
       auto pem = read_file(pem_path);
       if (!pem) {
-        return Failure::failure(problem(*file, name, "cannot read " + pem_path.string()));
+        return Failure::failure(problem(file, name, "cannot read " + pem_path.string()));
       }
       settings.lcu_root_certificate = std::move(*pem);
       continue;
@@ -170,9 +174,9 @@ util::Result<Settings, std::string> load_settings(
     for (const auto& candidate : kKeys) {
       if (candidate.name == name) key = &candidate;
     }
-    if (key == nullptr) return Failure::failure(problem(*file, name, "unknown key"));
+    if (key == nullptr) return Failure::failure(problem(file, name, "unknown key"));
     if (auto error = apply(settings, *key, value)) {
-      return Failure::failure(problem(*file, name, *error));
+      return Failure::failure(problem(file, name, *error));
     }
   }
   // Paths handed to the page must be absolute (the page's file URLs refuse relative ones), and a
@@ -180,8 +184,8 @@ util::Result<Settings, std::string> load_settings(
   // taken from beside the settings file, like the certificate file.
   if (settings.data_dir.is_relative()) {
     std::error_code error;
-    auto absolute = std::filesystem::absolute(file->parent_path() / settings.data_dir, error);
-    if (error) return Failure::failure(problem(*file, "data_dir", "cannot be made absolute"));
+    auto absolute = std::filesystem::absolute(file.parent_path() / settings.data_dir, error);
+    if (error) return Failure::failure(problem(file, "data_dir", "cannot be made absolute"));
     settings.data_dir = absolute.lexically_normal();
   }
   return settings;

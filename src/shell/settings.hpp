@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "util/result.hpp"
 
@@ -48,5 +49,9 @@ std::filesystem::path default_data_dir();
 // Defaults, then the file when one is named. A file that does not parse, names an unknown key or
 // gives a value of the wrong type is an error naming the file and the key.
 util::Result<Settings, std::string> load_settings(const std::optional<std::filesystem::path>& file);
+
+// The same from the file's text: `file` names the file in errors and anchors relative paths.
+util::Result<Settings, std::string> parse_settings(std::string_view text,
+                                                   const std::filesystem::path& file);
 
 }  // namespace brisvane::shell
