@@ -69,11 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto parsed = brisvane::util::parse_json(text);
   const Json reference = Json::parse(text.begin(), text.end(), nullptr, false);
+  const bool holds_nul = text.find('\0') != std::string_view::npos;
   if (!parsed) {
-    require(reference.is_discarded() || depth_of(reference) > brisvane::util::kMaxJsonDepth,
+    require(reference.is_discarded() || holds_nul ||
+                depth_of(reference) > brisvane::util::kMaxJsonDepth,
             "parse_json refuses only text that is not JSON or nests too deep");
     return 0;
   }
+  require(!holds_nul, "text with a raw NUL is never JSON");
   require(!reference.is_discarded() && *parsed == reference,
           "parse_json reads what nlohmann reads");
   require(depth_of(*parsed) <= brisvane::util::kMaxJsonDepth, "parse_json bounds the depth");

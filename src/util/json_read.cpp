@@ -46,6 +46,9 @@ bool nesting_within_limit(std::string_view text) {
 }  // namespace
 
 std::optional<Json> parse_json(std::string_view text) {
+  // nlohmann's lexer takes a NUL byte for the end of the text, so "{}\0anything" would read as {}.
+  // JSON text never holds a raw NUL; such text is refused whole.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (!nesting_within_limit(text)) return std::nullopt;
   Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;

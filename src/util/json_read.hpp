@@ -18,7 +18,8 @@ using OrderedJson = nlohmann::ordered_json;
 // Nesting deeper than this is refused when parsing outside input; real answers nest a few levels.
 inline constexpr int kMaxJsonDepth = 128;
 
-// Parses outside input. Absent when the text is not JSON or nests deeper than kMaxJsonDepth.
+// Parses outside input. Absent when the text is not JSON (a raw NUL byte anywhere included) or
+// nests deeper than kMaxJsonDepth.
 // Never throws.
 std::optional<Json> parse_json(std::string_view text);
 
@@ -44,6 +45,8 @@ inline std::optional<std::int64_t> int_field(const Json& v, std::string_view key
 inline std::optional<std::string> text_field(const Json& v, std::string_view key) {
   return read_text(field(v, key));
 }
-inline bool true_field(const Json& v, std::string_view key) { return read_true(field(v, key)); }
+inline bool true_field(const Json& v, std::string_view key) {
+  return read_true(field(v, key));
+}
 
 }  // namespace brisvane::util

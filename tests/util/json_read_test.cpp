@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace brisvane::util {
 namespace {
@@ -78,6 +79,11 @@ TEST(ParseJson, RefusesTextThatIsNotJson) {
   for (const char* text : {"", "   ", "{", R"({"a": 1)", R"({"a": )", "[1, 2", "{} {}", "nul",
                            "<html>Not Found</html>", "'a'", R"({"a": 1,})"}) {
     SCOPED_TRACE(text);
+    EXPECT_EQ(parse_json(text), std::nullopt);
+  }
+  // A raw NUL ends nlohmann's reading early; what follows it must not be ignored.
+  for (const std::string_view text :
+       {std::string_view("{}\0{", 4), std::string_view("[1]\0", 4), std::string_view("\0", 1)}) {
     EXPECT_EQ(parse_json(text), std::nullopt);
   }
 }
