@@ -144,7 +144,8 @@ util::Result<Settings, std::string> parse_settings(std::string_view text,
   Json document;
   try {
     document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // Not only syntax errors: a number too large for a double ends the parse as out of range.
     return Failure::failure(problem(file, "", std::string("is not valid JSON: ") + error.what()));
   }
   if (!document.is_object()) return Failure::failure(problem(file, "", "must hold a JSON object"));

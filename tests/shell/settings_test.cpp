@@ -84,6 +84,7 @@ TEST(Settings, BadFilesNameTheFileAndTheKey) {
   };
   const Case cases[] = {
       {"{not json", "is not valid JSON"},
+      {R"({"oauth_redirect_port": 1e400})", "is not valid JSON"},
       {"[1, 2]", "must hold a JSON object"},
       {R"({"ddragon_url": "x"})", "key \"ddragon_url\": unknown key"},
       {R"({"DDRAGON_BASE_URL": "x"})", "key \"DDRAGON_BASE_URL\": unknown key"},
