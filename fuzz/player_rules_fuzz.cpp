@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       brisvane::util::parse_json(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!input) return 0;
 
-  require(!lcu::display_name(member(*input, "summoner")).empty(), "a display name is never empty");
+  const Json& summoner = member(*input, "summoner");
+  require(!lcu::display_name(summoner).empty() ||
+              brisvane::util::text_field(summoner, "displayName") == "",
+          "a display name is empty only when the client's legacy one is");
   const std::string code = lcu::platform_code(member(*input, "region"));
   require(brisvane::util::to_lower(code) == code, "a platform code is lower case");
 
