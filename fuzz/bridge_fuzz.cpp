@@ -206,14 +206,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json* ok = brisvane::util::field(*answer, "ok");
   require(ok != nullptr && ok->is_boolean(), "the answer says whether it succeeded");
   const Json* error = brisvane::util::field(*answer, "error");
-  require(*ok || (error != nullptr && error->is_string() && !error->empty()), "a failure says why");
+  require(*ok || (error != nullptr && error->is_string() &&
+                  !error->get_ref<const std::string&>().empty()),
+          "a failure says why");
 
   const Json* id = brisvane::util::field(*answer, "id");
   require(id != nullptr, "the answer has an id, null when none could be read");
 
   const Json reference = Json::parse(message.begin(), message.end(), nullptr, false);
   if (!brisvane::util::parse_json(message) && !reference.is_discarded()) {
-    // Nesting beyond the reading limit for outside input may be refused as malformed.
+    // Text the reading rules for outside input refuse (nesting beyond the limit, a raw NUL) may
+    // be refused as malformed or read as nlohmann reads it.
     const Json* message_id = brisvane::util::field(reference, "id");
     require(id->is_null() || (message_id != nullptr && *id == *message_id),
             "a deep message keeps its id or has none");
