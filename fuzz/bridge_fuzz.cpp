@@ -119,7 +119,7 @@ struct Harness {
                                    brisvane::platform::fixed_command_line_source(std::nullopt), ""),
                                hub, window, art, "/nonexistent-brisvane-fuzz"});
   shell::CommandTable shell_ops = shell::shell_operations(window);
-  shell::Dispatcher dispatcher{echoing(program), echoing(shell_ops), hub, 2};
+  shell::Dispatcher dispatcher{echoing(program), echoing(shell_ops), hub, {{2, 40}, {1, 16}}};
 
   // An input whose first byte is a control character picks an entry of either table with it and
   // is that entry's arguments, so mutations spend their effort on the argument schemas rather
