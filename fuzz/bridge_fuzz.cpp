@@ -1,7 +1,7 @@
 // Page -> native messages through the dispatcher, with the program's real command and shell
 // tables: their real argument schemas, but handlers that only echo the checked arguments, so no
 // input opens a URL, writes an autostart entry or ends the process. An input is a whole message,
-// or (first byte below 0x20) an entry's arguments alone.
+// or (see message_from) one entry's arguments alone.
 
 #include <atomic>
 #include <cstddef>
@@ -121,21 +121,19 @@ struct Harness {
   shell::CommandTable shell_ops = shell::shell_operations(window);
   shell::Dispatcher dispatcher{echoing(program), echoing(shell_ops), hub, {{2, 40}, {1, 16}}};
 
-  // An input whose first byte is a control character picks an entry of either table with it and
-  // is that entry's arguments, so mutations spend their effort on the argument schemas rather
+  // An input "\x01<entry name>\n<arguments>" is that entry's arguments alone (the kind is the
+  // table that has the name), so mutations spend their effort on the argument schemas rather
   // than on finding a well-formed envelope.
   std::string message_from(std::string_view input) const {
-    if (input.empty() || static_cast<unsigned char>(input.front()) >= 0x20) {
+    const auto end_of_name = input.find('\n');
+    if (!input.starts_with('\x01') || end_of_name == std::string_view::npos) {
       return std::string(input);
     }
-    const auto commands = program.names();
-    const auto builtins = shell_ops.names();
-    const std::size_t pick =
-        static_cast<unsigned char>(input.front()) % (commands.size() + builtins.size());
-    const bool is_command = pick < commands.size();
-    const std::string& name = is_command ? commands[pick] : builtins[pick - commands.size()];
+    const std::string name(input.substr(1, end_of_name - 1));
+    const bool is_command = program.find(name) != nullptr;
     return R"({"id":1,"kind":")" + std::string(is_command ? "command" : "shell") + R"(","name":)" +
-           Json(name).dump() + R"(,"args":)" + std::string(input.substr(1)) + "}";
+           Json(name).dump(-1, ' ', false, Json::error_handler_t::replace) + R"(,"args":)" +
+           std::string(input.substr(end_of_name + 1)) + "}";
   }
 };
 
