@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/failure_log.hpp"
+#include "util/json_read.hpp"
 
 namespace brisvane::shell {
 namespace {
@@ -73,10 +74,13 @@ Dispatcher::~Dispatcher() {
 
 void Dispatcher::handle(std::string_view message, Reply reply) {
   const ResultJson no_id = nullptr;
-  const auto parsed = Json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  // Depth-bounded and strict: a message nesting thousands of levels deep would overflow the stack
+  // when its arguments are copied, and text after a NUL byte must not be ignored.
+  const auto read = util::parse_json(message);
+  if (!read || !read->is_object()) {
     return send(reply, answer_error(no_id, "malformed message: expected a JSON object"));
   }
+  const Json& parsed = *read;
   const auto id_field = parsed.find("id");
   if (id_field == parsed.end() || !(id_field->is_number() || id_field->is_string())) {
     return send(reply, answer_error(no_id, "malformed message: missing `id`"));

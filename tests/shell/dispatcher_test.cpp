@@ -241,6 +241,12 @@ TEST_F(DispatcherTest, MalformedMessagesAreAnsweredWithAnError) {
       {R"({"id":6,"kind":"command","name":"no_such_command"})", 6},
       {R"({"id":7,"kind":"command","name":"app.version"})", 7},
       {R"({"id":8,"kind":"shell","name":"probe"})", 8},
+      // Nested deep enough to overflow the stack when the arguments are copied.
+      {R"({"id":9,"kind":"command","name":"probe","args":{"any":)" + std::string(20000, '[') +
+           std::string(20000, ']') + "}}",
+       nullptr},
+      // Not one JSON text: what follows the NUL must not be ignored.
+      {std::string(R"({"id":10,"kind":"command","name":"sync"})") + '\0' + "junk", nullptr},
   };
   for (const auto& c : cases) {
     const auto answer = json::parse(call_raw(dispatcher_, c.message));
