@@ -157,6 +157,23 @@ test("page figures", async ({ page, stack, sim }) => {
   const keys = ["e", "Backspace", "a", "Backspace", "o", "Backspace", "i", "Backspace"];
   const filter: number[] = [];
   const filterHandlers: number[] = [];
+  // BENCH_PAGE_TRACE=<file> records Chromium's performance trace of these keystrokes (style,
+  // layout, paint and raster apart); bench/page/trace-summary.py sums it per phase.
+  const tracePath = process.env.BENCH_PAGE_TRACE;
+  const browser = page.context().browser();
+  if (tracePath && browser) {
+    await browser.startTracing(page, {
+      path: tracePath,
+      categories: [
+        "devtools.timeline",
+        "disabled-by-default-devtools.timeline",
+        "blink",
+        "cc",
+        "viz",
+        "gpu",
+      ],
+    });
+  }
   const rerendered: number[] = [];
   const visited: number[] = [];
   for (let i = 0; i < kRuns; i++) {
@@ -178,6 +195,7 @@ test("page figures", async ({ page, stack, sim }) => {
     visited.push(await page.evaluate(() => window.__bench.cardVisits));
     await page.evaluate(() => (window.__bench.countRenders = false));
   }
+  if (tracePath && browser) await browser.stopTracing();
   record("keystroke in the search → filtered grid painted", "ms", filter);
   record("  of which: keydown → the page's handlers and React commit done", "ms", filterHandlers);
   record("card components re-rendered per keystroke", "cards", rerendered);
@@ -186,26 +204,76 @@ test("page figures", async ({ page, stack, sim }) => {
   // Where the rest of a keystroke's time goes: the same keystrokes with every blur switched off,
   // the blurring backdrops and the workspace's own blur under the picker's veil (a diagnosis
   // only; the page is put back by the next load).
-  const style = await page.addStyleTag({
-    content:
-      "* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }" +
+  // The same keystrokes with a style sheet added; removed again afterwards.
+  const withStyle = async (content: string): Promise<number[]> => {
+    const style = await page.addStyleTag({ content });
+    const times: number[] = [];
+    for (let i = 0; i < kRuns; i++) {
+      const key = keys[i % keys.length] as string;
+      const text = key === "Backspace" ? "" : key;
+      const expected = names.filter((n) => n.toLowerCase().includes(text)).length;
+      await page.evaluate(
+        ([selector, n]) =>
+          window.__bench.arm("keydown", () => document.querySelectorAll(selector).length === n),
+        [kShown, expected] as const,
+      );
+      await page.keyboard.press(key);
+      times.push(await measured(page));
+    }
+    await style.evaluate((element) => (element as HTMLElement).remove());
+    return times;
+  };
+  const unblurred = await withStyle(
+    "* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }" +
       " .workspace { filter: none !important; }",
-  });
-  const unblurred: number[] = [];
-  for (let i = 0; i < kRuns; i++) {
-    const key = keys[i % keys.length] as string;
-    const text = key === "Backspace" ? "" : key;
-    const expected = names.filter((n) => n.toLowerCase().includes(text)).length;
-    await page.evaluate(
-      ([selector, n]) =>
-        window.__bench.arm("keydown", () => document.querySelectorAll(selector).length === n),
-      [kShown, expected] as const,
-    );
-    await page.keyboard.press(key);
-    unblurred.push(await measured(page));
-  }
+  );
   record("  diagnosis: the same keystrokes without any blur", "ms", unblurred);
-  await style.evaluate((element) => (element as HTMLElement).remove());
+  // BENCH_PAGE_TRY_CSS=<rules>[@@<rules>...] weighs style changes against the page as built, in
+  // the same run and interleaved keystroke by keystroke (so that a change in the machine's load
+  // weighs on every variant alike): variant 0 is the page as built, each other adds its rules.
+  const trials = (process.env.BENCH_PAGE_TRY_CSS ?? "").split("@@").filter((t) => t.trim());
+  if (trials.length > 0) {
+    const sheets = await Promise.all(
+      trials.map(async (content) => {
+        const sheet = await page.addStyleTag({ content });
+        await sheet.evaluate((e) => ((e as HTMLStyleElement).disabled = true));
+        return sheet;
+      }),
+    );
+    const times: number[][] = [[], ...trials.map(() => [])];
+    for (let i = 0; i < 2 * kRuns; i++) {
+      const key = keys[i % keys.length] as string;
+      const text = key === "Backspace" ? "" : key;
+      const expected = names.filter((n) => n.toLowerCase().includes(text)).length;
+      for (const [v, variant] of times.entries()) {
+        for (const [j, sheet] of sheets.entries()) {
+          await sheet.evaluate((e, on) => ((e as HTMLStyleElement).disabled = !on), j + 1 === v);
+        }
+        // The field as the key expects it: empty before a letter, one letter before Backspace.
+        await page.keyboard.press("Backspace");
+        if (key === "Backspace") await page.keyboard.press(keys[(i + 7) % keys.length] as string);
+        await page.evaluate(
+          () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+        );
+        await page.evaluate(
+          ([selector, n]) =>
+            window.__bench.arm("keydown", () => document.querySelectorAll(selector).length === n),
+          [kShown, expected] as const,
+        );
+        await page.keyboard.press(key);
+        variant.push(await measured(page));
+      }
+    }
+    for (const [v, variant] of times.entries()) {
+      if (v > 0) notes.push(`trial ${v}: ${trials[v - 1]}`);
+      record(
+        `  trial ${v}: ${v === 0 ? "as built" : "with its rules"}, interleaved`,
+        "ms",
+        variant,
+      );
+    }
+    for (const sheet of sheets) await sheet.evaluate((e) => e.remove());
+  }
   await page.keyboard.press("Escape");
   await page.getByTestId("champion-picker").waitFor({ state: "detached" });
 

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 
 import { useCatalogue, usePreloadPortraits } from "../../champions";
 import { useLayer } from "../../shell/layers";
@@ -9,7 +9,7 @@ import { choicesOf } from "../start-rules";
 import { cardState } from "./card-state";
 import { ChampionCard } from "./ChampionCard";
 import { kClassButtons } from "./champion-classes";
-import { gridOrder } from "./grid-order";
+import { gridCells } from "./grid-order";
 import { createNearViewWatcher, NearViewContext } from "./near-view";
 import {
   closePicker,
@@ -109,6 +109,11 @@ function Toolbar({ target }: { target: ChoiceSlot }) {
   );
 }
 
+// The pointer moved over the grid: hovering animates again.
+function settleHover(e: React.PointerEvent<HTMLElement>) {
+  if (e.movementX !== 0 || e.movementY !== 0) e.currentTarget.removeAttribute("data-reflowed");
+}
+
 function Grid({ target }: { target: ChoiceSlot }) {
   const names = useCatalogue((s) => s.names);
   const search = usePicker((s) => s.search);
@@ -120,22 +125,24 @@ function Grid({ target }: { target: ChoiceSlot }) {
   const profile = useDraft(activeProfile);
   const signedIn = useSession((s) => isSignedIn(s.session));
 
-  const order = useMemo(
-    () => gridOrder(names, { search, classFilter, sortMode, champOrder }),
+  const cells = useMemo(
+    () => gridCells(names, { search, classFilter, sortMode, champOrder }),
     [names, search, classFilter, sortMode, champOrder],
   );
-  // Every card stays mounted: the shown ones first in grid order, the others hidden after them.
-  // A keystroke then moves and hides cards instead of building them again, and the focus order
-  // still follows what the player sees. A card draws its portrait once it has been on screen, so
-  // a hidden one loads no image and the preload fetches those below the visible rows in order.
-  const cells = useMemo(() => {
-    const shown = new Set(order);
-    return [
-      ...order.map((name) => ({ name, hidden: false })),
-      ...names.filter((n) => !shown.has(n)).map((name) => ({ name, hidden: true })),
-    ];
-  }, [names, order]);
+  // Every card stays mounted, the filtered-out ones hidden where they stand: a keystroke then
+  // hides and shows cards instead of building or moving them. A card draws its portrait once it
+  // has been on screen, so a hidden one loads no image and the preload fetches those below the
+  // visible rows in grid order.
+  const order = useMemo(() => cells.filter((c) => !c.hidden).map((c) => c.name), [cells]);
   usePreloadPortraits(order, true);
+  // A search or filter reflows the grid under a pointer that stays put, so another card comes
+  // under it: that card shows its hover state at once instead of sliding into it, until the
+  // pointer moves again. Its transition would otherwise cost the frame that shows the result.
+  const gridRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const grid = gridRef.current;
+    if (grid && !grid.hasAttribute("data-reflowed")) grid.setAttribute("data-reflowed", "");
+  }, [cells]);
   const [nearView] = useState(createNearViewWatcher);
   useEffect(() => () => nearView?.disconnect(), [nearView]);
   const choices = choicesOf(profile);
@@ -143,7 +150,13 @@ function Grid({ target }: { target: ChoiceSlot }) {
   return (
     <NearViewContext.Provider value={nearView}>
       {order.length === 0 && <p className="cp-empty">No champion matches.</p>}
-      <div className="cp-grid" role="list" aria-label="Champions">
+      <div
+        ref={gridRef}
+        className="cp-grid"
+        role="list"
+        aria-label="Champions"
+        onPointerMove={settleHover}
+      >
         {cells.map(({ name, hidden }) => {
           const state = cardState(name, choices, target);
           return (

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import { defaultProfile } from "../../state/draft";
 import { cardState } from "./card-state";
-import { gridOrder, reorderChampions, type GridQuery } from "./grid-order";
+import { gridCells, gridOrder, reorderChampions, type GridQuery } from "./grid-order";
 
 const names = ["Ahri", "Darius", "Garen", "Jinx", "Locke", "Lux", "Zed"];
 const query = (q: Partial<GridQuery>): GridQuery => ({
@@ -93,5 +93,25 @@ describe("card state", () => {
     ["Lux", "ban_champ", { badge: null, picked: false, banned: false, covered: false }],
   ] as const)("%s with target %s", (name, target, expected) => {
     expect(cardState(name, choices, target)).toEqual(expected);
+  });
+});
+
+describe("grid cells", () => {
+  // Each query's cells against the unfiltered query whose order they keep.
+  it.each<[string, Partial<GridQuery>, Partial<GridQuery>]>([
+    ["search", { search: "a" }, {}],
+    ["class filter", { classFilter: "tank" }, {}],
+    [
+      "search and filter in role order",
+      { search: "e", classFilter: "mage", sortMode: "role" },
+      { sortMode: "role" },
+    ],
+    ["custom order unfiltered", { champOrder: ["Zed", "Lux"] }, { champOrder: ["Zed", "Lux"] }],
+    ["custom order searched: text order", { search: "u", champOrder: ["Zed", "Lux"] }, {}],
+    ["nothing matches", { search: "qq" }, {}],
+  ])("%s: every champion once, the shown ones as the grid orders them", (_, q, unfiltered) => {
+    const cells = gridCells(names, query(q));
+    expect(cells.map((c) => c.name)).toEqual(gridOrder(names, query(unfiltered)));
+    expect(cells.filter((c) => !c.hidden).map((c) => c.name)).toEqual(gridOrder(names, query(q)));
   });
 });

@@ -46,6 +46,29 @@ export function gridOrder(names: readonly string[], query: GridQuery): string[] 
   return shown;
 }
 
+export interface GridCell {
+  name: string;
+  hidden: boolean;
+}
+
+// Every champion as a cell of the grid, the ones `gridOrder` shows in its order and the others
+// hidden among them. The cells keep the order of the unfiltered grid the query draws from, so a
+// keystroke or a class filter only hides and shows cards and never moves one in the document
+// (moving a card makes the browser style and lay it out afresh); the shown cells still come in
+// grid order, and so does the focus.
+export function gridCells(names: readonly string[], query: GridQuery): GridCell[] {
+  const order = gridOrder(names, query);
+  const filtered = query.search.trim() !== "" || query.classFilter !== null;
+  const base = gridOrder(names, {
+    search: "",
+    classFilter: null,
+    sortMode: query.sortMode,
+    champOrder: filtered ? [] : query.champOrder,
+  });
+  const shown = new Set(order);
+  return base.map((name) => ({ name, hidden: !shown.has(name) }));
+}
+
 // Dropping `dragged` on `target`: the full order (stored order, then every other catalogue name)
 // loses `dragged`, which is inserted where `target` stood before the removal.
 export function reorderChampions(
