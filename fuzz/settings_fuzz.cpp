@@ -13,6 +13,7 @@
 
 using brisvane::fuzz::require;
 using brisvane::shell::Settings;
+using brisvane::shell::SettingsKey;
 using brisvane::util::Json;
 
 namespace {
@@ -20,48 +21,16 @@ namespace {
 // A folder that does not exist, so a relative certificate file never reads anything.
 const std::filesystem::path kFile = "/nonexistent-brisvane-fuzz/settings.json";
 
-using Member =
-    std::variant<std::string Settings::*, int Settings::*, std::filesystem::path Settings::*>;
-struct Key {
-  const char* name;
-  Member member;
-};
-const Key kKeys[] = {
-    {"lcu_root_certificate", &Settings::lcu_root_certificate},
-    {"update_manifest_url", &Settings::update_manifest_url},
-    {"updater_public_key", &Settings::updater_public_key},
-    {"identity_base_url", &Settings::identity_base_url},
-    {"token_base_url", &Settings::token_base_url},
-    {"web_api_key", &Settings::web_api_key},
-    {"docstore_base_url", &Settings::docstore_base_url},
-    {"project_id", &Settings::project_id},
-    {"oauth_authorize_base_url", &Settings::oauth_authorize_base_url},
-    {"oauth_client_id", &Settings::oauth_client_id},
-    {"google_provider_id", &Settings::google_provider_id},
-    {"oauth_redirect_port", &Settings::oauth_redirect_port},
-    {"companion_base_url", &Settings::companion_base_url},
-    {"riot_api_url_template", &Settings::riot_api_url_template},
-    {"riot_developer_portal_url", &Settings::riot_developer_portal_url},
-    {"ddragon_base_url", &Settings::ddragon_base_url},
-    {"asset_mirror_base_url", &Settings::asset_mirror_base_url},
-    {"wiki_base_url", &Settings::wiki_base_url},
-    {"build_stats_base_url", &Settings::build_stats_base_url},
-    {"build_stats_name", &Settings::build_stats_name},
-    {"patch_notes_base_url", &Settings::patch_notes_base_url},
-    {"download_page_url", &Settings::download_page_url},
-    {"data_dir", &Settings::data_dir},
-};
-
 // The settings written as a settings file would give them.
 Json as_file(const Settings& settings) {
   Json file = Json::object();
-  for (const Key& key : kKeys) {
+  for (const SettingsKey& key : brisvane::shell::settings_keys()) {
     std::visit(
         [&](auto member) {
           if constexpr (std::is_same_v<decltype(member), std::filesystem::path Settings::*>) {
-            file[key.name] = (settings.*member).string();
+            file[std::string(key.name)] = (settings.*member).string();
           } else {
-            file[key.name] = settings.*member;
+            file[std::string(key.name)] = settings.*member;
           }
         },
         key.member);

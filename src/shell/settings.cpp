@@ -17,16 +17,9 @@ using Failure = util::Result<Settings, std::string>;
 
 constexpr std::string_view kRootCertificateFileKey = "lcu_root_certificate_file";
 
-using Member =
-    std::variant<std::string Settings::*, int Settings::*, std::filesystem::path Settings::*>;
+using Key = SettingsKey;
 
-struct Key {
-  std::string_view name;
-  Member member;
-};
-
-// Every key the file may give, each bound to its member. lcu_root_certificate_file is handled
-// apart because it names a file to read rather than a value.
+// lcu_root_certificate_file is handled apart: see settings_keys().
 const Key kKeys[] = {
     {"lcu_root_certificate", &Settings::lcu_root_certificate},
     {"update_manifest_url", &Settings::update_manifest_url},
@@ -107,6 +100,10 @@ std::filesystem::path default_data_dir() {
   if (auto folder = platform::application_data_dir()) return std::move(folder).value();
   // No home folder at all (a bare service account): below the working folder rather than nowhere.
   return std::filesystem::current_path() / ".local" / "share" / platform::kApplicationId;
+}
+
+std::span<const SettingsKey> settings_keys() {
+  return kKeys;
 }
 
 Settings default_settings() {

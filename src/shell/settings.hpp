@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "util/result.hpp"
 
@@ -39,6 +41,18 @@ struct Settings {
   // platform's folder joined with the application identifier.
   std::filesystem::path data_dir;
 };
+
+// One key the file may give, bound to the member it sets.
+struct SettingsKey {
+  using Member =
+      std::variant<std::string Settings::*, int Settings::*, std::filesystem::path Settings::*>;
+  std::string_view name;
+  Member member;
+};
+
+// Every key the file may give, each bound to its member. lcu_root_certificate_file is not among
+// them: it names a file to read rather than a value.
+std::span<const SettingsKey> settings_keys();
 
 // The compiled-in value of every key.
 Settings default_settings();
