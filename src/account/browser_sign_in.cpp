@@ -52,28 +52,6 @@ fill="#010A13"/></svg>
 </main></body></html>
 )page";
 
-OrderedJson sign_in_result(bool success, bool is_admin, bool is_banned, bool needs_username,
-                           std::string_view message, std::string_view id_token,
-                           std::string_view refresh_token, std::string_view uid,
-                           std::string_view username, const UserSettings* settings) {
-  OrderedJson out;
-  out["success"] = success;
-  out["is_admin"] = is_admin;
-  out["is_banned"] = is_banned;
-  out["needs_username"] = needs_username;
-  out["message"] = message;
-  out["id_token"] = id_token;
-  out["refresh_token"] = refresh_token;
-  out["uid"] = uid;
-  out["username"] = username;
-  out["settings"] = settings != nullptr ? settings_json(*settings) : OrderedJson(nullptr);
-  return out;
-}
-
-OrderedJson sign_in_failure(std::string_view message, bool is_banned = false) {
-  return sign_in_result(false, false, is_banned, false, message, "", "", "", "", nullptr);
-}
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -286,9 +264,7 @@ OrderedJson complete_google_sign_in(const CloudConfig& config, std::string_view 
     return sign_in_failure(kRecordUnreadable);
   }
   if (record.is_banned) return sign_in_failure("Account banned.", true);
-  return sign_in_result(true, record.is_admin, false, record.needs_username,
-                        "Google sign-in successful.", id_token, refresh_token, uid, record.username,
-                        &record.settings);
+  return sign_in_success("Google sign-in successful.", {id_token, refresh_token, uid}, record);
 }
 
 BrowserSignIn::BrowserSignIn(CloudConfig cloud, GoogleSignInConfig config, util::EventSink& events)

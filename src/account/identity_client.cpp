@@ -45,39 +45,6 @@ std::string text_or_empty(const Json& answer, std::string_view key) {
   return util::text_field(answer, key).value_or("");
 }
 
-struct SignedIn {
-  std::string id_token;
-  std::string refresh_token;
-  std::string uid;
-};
-
-OrderedJson login_result(bool success, bool is_admin, bool is_banned, bool needs_username,
-                         std::string_view message, const SignedIn& tokens,
-                         std::string_view username, const UserSettings* settings) {
-  OrderedJson out;
-  out["success"] = success;
-  out["is_admin"] = is_admin;
-  out["is_banned"] = is_banned;
-  out["needs_username"] = needs_username;
-  out["message"] = message;
-  out["id_token"] = tokens.id_token;
-  out["refresh_token"] = tokens.refresh_token;
-  out["uid"] = tokens.uid;
-  out["username"] = username;
-  out["settings"] = settings != nullptr ? settings_json(*settings) : OrderedJson(nullptr);
-  return out;
-}
-
-OrderedJson login_failure(std::string_view message, bool is_banned = false) {
-  return login_result(false, false, is_banned, false, message, {}, "", nullptr);
-}
-
-OrderedJson login_success(std::string_view message, const SignedIn& tokens,
-                          const UserRecord& record) {
-  return login_result(true, record.is_admin, false, record.needs_username, message, tokens,
-                      record.username, &record.settings);
-}
-
 std::string login_error_message(const std::string& code) {
   // INVALID_PASSWORD (what the service says without its e-mail privacy setting) is not among
   // these on purpose: the page shows "Login failed." for it.
@@ -125,17 +92,17 @@ OrderedJson login(const CloudConfig& config, std::string_view email, std::string
   auto answer =
       call_accounts_method(config.identity, "signInWithPassword",
                            {{"email", email}, {"password", password}, {"returnSecureToken", true}});
-  if (!answer) return login_failure(failure_message(answer.error()));
+  if (!answer) return sign_in_failure(failure_message(answer.error()));
   if (auto code = error_code(answer.value())) {
     // A disabled account is banned; its record is not read.
-    return login_failure(login_error_message(*code), *code == "USER_DISABLED");
+    return sign_in_failure(login_error_message(*code), *code == "USER_DISABLED");
   }
-  const SignedIn tokens{text_or_empty(answer.value(), "idToken"),
-                        text_or_empty(answer.value(), "refreshToken"),
-                        text_or_empty(answer.value(), "localId")};
+  const SignInTokens tokens{text_or_empty(answer.value(), "idToken"),
+                            text_or_empty(answer.value(), "refreshToken"),
+                            text_or_empty(answer.value(), "localId")};
 
   auto store = DocumentStore::open(config.docstore, tokens.id_token);
-  if (!store) return login_failure(kRecordUnreadable);
+  if (!store) return sign_in_failure(kRecordUnreadable);
   const auto path = document_path("users", tokens.uid);
   UserRecord record;
   auto read = store.value().read(path);
@@ -150,24 +117,24 @@ OrderedJson login(const CloudConfig& config, std::string_view email, std::string
     store.value().write(path, new_player_record(email));
     record = no_record();
   } else {
-    return login_failure(kRecordUnreadable);
+    return sign_in_failure(kRecordUnreadable);
   }
-  if (record.is_banned) return login_failure(kBanned, true);
-  return login_success("Login successful.", tokens, record);
+  if (record.is_banned) return sign_in_failure(kBanned, true);
+  return sign_in_success("Login successful.", tokens, record);
 }
 
 OrderedJson login_with_token(const CloudConfig& config, std::string_view id_token,
                              std::string_view refresh_token) {
   auto uid = lookup_uid(config.identity, id_token);
-  if (!uid) return login_failure("Auto-login failed.");
-  const SignedIn tokens{std::string(id_token), std::string(refresh_token), *uid};
+  if (!uid) return sign_in_failure("Auto-login failed.");
+  const SignInTokens tokens{std::string(id_token), std::string(refresh_token), *uid};
   UserRecord record = no_record();
   if (auto store = DocumentStore::open(config.docstore, std::string(id_token))) {
     auto read = store.value().read(document_path("users", *uid));
     if (read) record = decode_user_record(read.value());
   }
-  if (record.is_banned) return login_failure("Account banned.", true);
-  return login_success("Auto-login successful.", tokens, record);
+  if (record.is_banned) return sign_in_failure("Account banned.", true);
+  return sign_in_success("Auto-login successful.", tokens, record);
 }
 
 OrderedJson refresh_session(const IdentityConfig& config, std::string_view refresh_token) {

@@ -125,6 +125,37 @@ util::OrderedJson settings_json(const UserSettings& s) {
   return out;
 }
 
+namespace {
+
+util::OrderedJson sign_in_result(bool success, bool is_admin, bool is_banned, bool needs_username,
+                                 std::string_view message, const SignInTokens& tokens,
+                                 std::string_view username, const UserSettings* settings) {
+  util::OrderedJson out;
+  out["success"] = success;
+  out["is_admin"] = is_admin;
+  out["is_banned"] = is_banned;
+  out["needs_username"] = needs_username;
+  out["message"] = message;
+  out["id_token"] = tokens.id_token;
+  out["refresh_token"] = tokens.refresh_token;
+  out["uid"] = tokens.uid;
+  out["username"] = username;
+  out["settings"] = settings != nullptr ? settings_json(*settings) : util::OrderedJson(nullptr);
+  return out;
+}
+
+}  // namespace
+
+util::OrderedJson sign_in_failure(std::string_view message, bool is_banned) {
+  return sign_in_result(false, false, is_banned, false, message, {}, "", nullptr);
+}
+
+util::OrderedJson sign_in_success(std::string_view message, const SignInTokens& tokens,
+                                  const UserRecord& record) {
+  return sign_in_result(true, record.is_admin, false, record.needs_username, message, tokens,
+                        record.username, &record.settings);
+}
+
 util::Result<UserSettings, std::string> parse_settings_argument(const Json& value) {
   using Out = util::Result<UserSettings, std::string>;
   if (!value.is_object()) return Out::failure("settings: expected an object");

@@ -53,6 +53,19 @@ struct UserRecord {
 // which differs from the no-record default for profile_icon_id (0, not 29).
 UserRecord decode_user_record(const util::Json& document);
 
+// The tokens a sign-in ends with.
+struct SignInTokens {
+  std::string id_token;
+  std::string refresh_token;
+  std::string uid;
+};
+
+// The answer of a sign-in, with its ten keys in their fixed order: a failure gives only the
+// message and whether the account is banned; a success gives the tokens and the record.
+util::OrderedJson sign_in_failure(std::string_view message, bool is_banned = false);
+util::OrderedJson sign_in_success(std::string_view message, const SignInTokens& tokens,
+                                  const UserRecord& record);
+
 // The `fields` of the three whole-document writes that create a record.
 util::Json new_player_record(std::string_view email);       // first sign-in without a record
 util::Json registration_record(std::string_view email);     // account creation
