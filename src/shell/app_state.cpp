@@ -5,14 +5,7 @@
 namespace brisvane::shell {
 
 AppState::~AppState() {
-  {
-    std::lock_guard lock(run_lock_);
-    ++run_generation_;
-    automation_on_ = false;
-    pending_run_ = nullptr;
-    running_->set(false);
-  }
-  run_changed_.notify_all();
+  stop_automation();
   {
     std::lock_guard lock(accept_lock_);
     auto_accept_running_->set(false);
