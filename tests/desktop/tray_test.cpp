@@ -50,16 +50,6 @@ struct VariantUnref {
 };
 using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
-// Polls `condition` until it holds or `limit` passes.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 std::string bus_address;  // the test's own session bus
 
 // A session bus for this program alone, started before anything connects to one.
@@ -614,16 +604,6 @@ class NoBridge final : public Bridge, private util::EventSink {
  private:
   void do_emit(std::string_view, const util::OrderedJson&) noexcept override {}
 };
-
-std::string sh(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 // The widths of the mapped windows titled "Brisvane": the main window, and the XEmbed icon
 // while a tray host holds it.
