@@ -65,6 +65,30 @@ class ArtCache : public ::testing::Test {
     return sink_.events();
   }
 
+  // With Ahri, `name` and Zed to prepare and `name`'s icon not given as an icon: the first call
+  // caches the other two and skips `name`; once the stand-in answers properly, the next call
+  // fetches `name` alone.
+  void expect_skipped_then_fetched(const std::string& name) {
+    const std::vector<ChampionArt> champions{{"Ahri", "Ahri"}, {name, name}, {"Zed", "Zed"}};
+    ASSERT_TRUE(prepare("15.1.1", champions).ok());
+    auto events = finished_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload.at("images"),
+              (Json{{"Ahri", (folder("15.1.1") / "Ahri.png").string()},
+                    {"Zed", (folder("15.1.1") / "Zed.png").string()}}));
+    EXPECT_FALSE(fs::exists(folder("15.1.1") / (name + ".png")));
+
+    ddragon_.heal();
+    ddragon_.clear();
+    const auto again = prepare("15.1.1", champions);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value().size(), 2u);
+    events = finished_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].payload.at("images"),
+              (Json{{name, (folder("15.1.1") / (name + ".png")).string()}}));
+  }
+
   fs::path data_dir_;
   FakeDataDragon ddragon_;
   RecordingSink sink_;
@@ -129,25 +153,8 @@ TEST_F(ArtCache, FortyMissingIconsArriveInBatchesOverOneConnection) {
 }
 
 TEST_F(ArtCache, AFailedIconIsSkippedAndFetchedByTheNextCall) {
-  const std::vector<ChampionArt> champions{{"Ahri", "Ahri"}, {"Broken", "Broken"}, {"Zed", "Zed"}};
   ddragon_.fail("/cdn/15.1.1/img/champion/Broken.png");
-  ASSERT_TRUE(prepare("15.1.1", champions).ok());
-  auto events = finished_events();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].payload.at("images"),
-            (Json{{"Ahri", (folder("15.1.1") / "Ahri.png").string()},
-                  {"Zed", (folder("15.1.1") / "Zed.png").string()}}));
-  EXPECT_FALSE(fs::exists(folder("15.1.1") / "Broken.png"));
-
-  ddragon_.heal();
-  ddragon_.clear();
-  const auto again = prepare("15.1.1", champions);
-  ASSERT_TRUE(again.ok());
-  EXPECT_EQ(again.value().size(), 2u);
-  events = finished_events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1].payload.at("images"),
-            (Json{{"Broken", (folder("15.1.1") / "Broken.png").string()}}));
+  ASSERT_NO_FATAL_FAILURE(expect_skipped_then_fetched("Broken"));
   EXPECT_EQ(ddragon_.targets(), std::vector<std::string>{"/cdn/15.1.1/img/champion/Broken.png"});
 }
 
@@ -237,26 +244,9 @@ TEST_F(ArtCache, AHostThatGoesAwayEndsTheTaskWithTheIconsItGot) {
 }
 
 TEST_F(ArtCache, OnlyPngImagesBecomeCachedFiles) {
-  const std::vector<ChampionArt> champions{{"Ahri", "Ahri"}, {"Portal", "Portal"}, {"Zed", "Zed"}};
+  // The page does not count as the icon, so the next call asks for it again.
   ddragon_.answer_with_page("/cdn/15.1.1/img/champion/Portal.png");
-  ASSERT_TRUE(prepare("15.1.1", champions).ok());
-  auto events = finished_events();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].payload.at("images"),
-            (Json{{"Ahri", (folder("15.1.1") / "Ahri.png").string()},
-                  {"Zed", (folder("15.1.1") / "Zed.png").string()}}));
-  EXPECT_FALSE(fs::exists(folder("15.1.1") / "Portal.png"));
-
-  // The page did not count as the icon, so the next call asks for it again.
-  ddragon_.heal();
-  ddragon_.clear();
-  const auto again = prepare("15.1.1", champions);
-  ASSERT_TRUE(again.ok());
-  EXPECT_EQ(again.value().size(), 2u);
-  events = finished_events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1].payload.at("images"),
-            (Json{{"Portal", (folder("15.1.1") / "Portal.png").string()}}));
+  ASSERT_NO_FATAL_FAILURE(expect_skipped_then_fetched("Portal"));
   EXPECT_EQ(read_file(folder("15.1.1") / "Portal.png"),
             FakeDataDragon::icon_bytes("/cdn/15.1.1/img/champion/Portal.png"));
 }
