@@ -381,18 +381,24 @@ TEST_F(AutomationCommandsTest, AFailedAcceptLoopLeavesAutoAcceptToSwitchOnAgain)
 class AutomationWithoutPauseTest : public AutomationCommandsTest {
  protected:
   AutomationWithoutPauseTest() : AutomationCommandsTest(std::chrono::milliseconds(0)) {}
+
+  // A run picking Ahri has begun, and from now on its stop is slow (its DELETE takes 1.5 s).
+  void run_ahri_then_slow_the_stop() {
+    sim_.phase("None");
+    ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"],
+              true);
+    ASSERT_TRUE(wait_for_ids(kAhriPick));
+    testsupport::SimFault slow_cancel;
+    slow_cancel.path_prefix = lcu::paths::kSearch;
+    slow_cancel.status = 0;
+    slow_cancel.delay_ms = 1500;
+    sim_.faults(slow_cancel);
+  }
 };
 
 TEST_F(AutomationWithoutPauseTest, AStopWhileTheStartWaitsForThePreviousRunWins) {
-  sim_.phase("None");
-  ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"], true);
-  ASSERT_TRUE(wait_for_ids(kAhriPick));
   // The first run's stop takes a while (its DELETE is slow), so the next start waits for it.
-  testsupport::SimFault slow_cancel;
-  slow_cancel.path_prefix = lcu::paths::kSearch;
-  slow_cancel.status = 0;
-  slow_cancel.delay_ms = 1500;
-  sim_.faults(slow_cancel);
+  ASSERT_NO_FATAL_FAILURE(run_ahri_then_slow_the_stop());
   auto started = send("start_automation", start_args("Garen", "instant"), 2);
   ASSERT_EQ(command(dispatcher_, "stop_automation", json::object(), 3)["ok"], true);
   EXPECT_FALSE(app_.automation_on());
@@ -412,14 +418,7 @@ TEST_F(AutomationWithoutPauseTest, AStopWhileTheStartWaitsForThePreviousRunWins)
 }
 
 TEST_F(AutomationWithoutPauseTest, OfABurstOfStartsBehindASlowStopOnlyTheLastRuns) {
-  sim_.phase("None");
-  ASSERT_EQ(command(dispatcher_, "start_automation", start_args("Ahri", "instant"), 1)["ok"], true);
-  ASSERT_TRUE(wait_for_ids(kAhriPick));
-  testsupport::SimFault slow_cancel;
-  slow_cancel.path_prefix = lcu::paths::kSearch;
-  slow_cancel.status = 0;
-  slow_cancel.delay_ms = 1500;
-  sim_.faults(slow_cancel);
+  ASSERT_NO_FATAL_FAILURE(run_ahri_then_slow_the_stop());
   const auto threads_before = threads_of_this_process();
   for (int id = 2; id <= 21; ++id) {
     ASSERT_EQ(command(dispatcher_, "start_automation",
