@@ -80,21 +80,28 @@ class LoopbackServer {
   int port_ = 0;
 };
 
+// Opens a socket into `fd`, bound to an ephemeral 127.0.0.1 port and listening with `backlog`;
+// the address it is bound to.
+inline sockaddr_in listen_on_loopback(int& fd, int backlog) {
+  fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("could not open a loopback listener");
+  }
+  return address;
+}
+
 // A listening socket that completes TCP handshakes (through the kernel's backlog) and never
 // reads or answers: a server that hangs.
 class SilentListener {
  public:
   SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("could not open a loopback listener");
-    }
+    const sockaddr_in address = listen_on_loopback(fd_, 16);
     port_ = ntohs(address.sin_port);
   }
   SilentListener(const SilentListener&) = delete;
@@ -119,16 +126,7 @@ class DroppingListener {
  public:
   DroppingListener() {
     // A backlog of 0 leaves room for one waiting connection; the filler takes it.
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd_, 0) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("could not open a loopback listener");
-    }
+    sockaddr_in address = listen_on_loopback(fd_, 0);
     filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (filler_ < 0 ||
         ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
