@@ -26,6 +26,16 @@ afterAll(() => installTransport(createDetachedTransport()));
 const button = (name: string) => screen.getByRole("button", { name });
 const flush = () => act(async () => {});
 
+// The title bar over a window that maximises and restores as asked and reports its state.
+function renderOverAWindow() {
+  let maximized = false;
+  native
+    .handle("shell", "window.maximize", () => void (maximized = true))
+    .handle("shell", "window.unmaximize", () => void (maximized = false))
+    .handle("shell", "window.is_maximized", () => maximized);
+  render(<TitleBar />);
+}
+
 describe("title bar", () => {
   it("shows the connection state, then the Riot profile once it is read", () => {
     render(<TitleBar />);
@@ -40,12 +50,7 @@ describe("title bar", () => {
   });
 
   it("labels the maximise button by the window state, read back after each call", async () => {
-    let maximized = false;
-    native
-      .handle("shell", "window.maximize", () => void (maximized = true))
-      .handle("shell", "window.unmaximize", () => void (maximized = false))
-      .handle("shell", "window.is_maximized", () => maximized);
-    render(<TitleBar />);
+    renderOverAWindow();
     fireEvent.click(button("Maximize"));
     await flush();
     fireEvent.click(button("Restore"));
@@ -63,12 +68,7 @@ describe("title bar", () => {
   });
 
   it("takes a quick double click on Maximize as maximise, then restore", async () => {
-    let maximized = false;
-    native
-      .handle("shell", "window.maximize", () => void (maximized = true))
-      .handle("shell", "window.unmaximize", () => void (maximized = false))
-      .handle("shell", "window.is_maximized", () => maximized);
-    render(<TitleBar />);
+    renderOverAWindow();
     fireEvent.click(button("Maximize"));
     fireEvent.click(button("Maximize"));
     await flush();
