@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kFingerprintVersion = "brisvane-device-v2";
 constexpr std::size_t kMinCachedIdBytes = 20;
 
-constexpr std::array<std::string_view, 6> kPlaceholders = {
+constexpr std::array<std::string_view, 6> kVendorFillerValues = {
     "none", "null", "unknown", "default string", "system serial number", "to be filled by o.e.m."};
 
 // The first variable that is set and survives normalising, else the fallback.
@@ -44,8 +44,8 @@ std::optional<std::string> normalise_machine_value(std::string_view raw) {
   text = text.substr(first, text.find_last_not_of('"') - first + 1);
   text = util::to_lower(text);
   if (text.empty()) return std::nullopt;
-  for (const auto placeholder : kPlaceholders) {
-    if (text == placeholder) return std::nullopt;
+  for (const auto filler : kVendorFillerValues) {
+    if (text == filler) return std::nullopt;
   }
   if (text.find_first_not_of("0- ") == std::string::npos) return std::nullopt;
   return text;

@@ -18,7 +18,7 @@ namespace brisvane::account {
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 std::optional<std::string> process_env(const char* name);
 
-// Trimmed, outer double quotes removed, lower-cased; nothing for an empty value, a placeholder
+// Trimmed, outer double quotes removed, lower-cased; nothing for an empty value, a filler value
 // that firmware vendors leave in ("to be filled by o.e.m.", "none", ...) or one made only of
 // "0", "-" and blanks.
 std::optional<std::string> normalise_machine_value(std::string_view raw);

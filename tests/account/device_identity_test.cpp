@@ -49,7 +49,7 @@ TEST(DeviceHashes, SipHash13MatchesThePublishedVectors) {
   }
 }
 
-TEST(DeviceIdentity, NormalisingRejectsPlaceholdersAndLowerCases) {
+TEST(DeviceIdentity, NormalisingRejectsVendorFillerValuesAndLowerCases) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {"  \"ABC-123\"\n", "abc-123"},
       {"\"\"Quoted\"\"", "quoted"},
@@ -85,7 +85,7 @@ TEST(DeviceIdentity, FingerprintTakesThePartsPresentInOrder) {
        {"{GUID-1}\n", "4C4C-01", "SN1", "\"BB1\""},
        "brisvane-device-v2|desktop-1|ana|machine_guid={guid-1}|system_uuid=4c4c-01|"
        "bios_serial=sn1|baseboard_serial=bb1"},
-      {"placeholders and zeros left out",
+      {"vendor filler values and zeros left out",
        {{"COMPUTERNAME", "pc"}, {"USERNAME", "u"}},
        {std::nullopt, "00000000-0000", "TO BE FILLED BY O.E.M.", "B2"},
        "brisvane-device-v2|pc|u|baseboard_serial=b2"},
