@@ -6,6 +6,8 @@ import "./theme/global.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
+import { pageConfig } from "./lib/page-config";
+import { applyBackground, storedBackground } from "./settings/background";
 import { installDevBridge } from "./shell/dev-bridge";
 import { App } from "./shell/App";
 import { storage } from "./storage/local";
@@ -13,6 +15,7 @@ import { applyTheme } from "./theme/apply";
 
 // The stored theme is on the root before React renders, so the first paint is already themed.
 applyTheme(document.documentElement, storage.theme.get());
+applyBackground(document.documentElement, storedBackground(), pageConfig().ddragonBaseUrl);
 installDevBridge(window);
 
 createRoot(document.getElementById("root") as HTMLElement).render(

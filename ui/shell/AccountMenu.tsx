@@ -1,6 +1,11 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 
+import { signOut } from "../account/session";
+import { profileIconUrl } from "../settings/profile-icons";
+import { usePreferences } from "../settings/user-settings";
+import { overlayStore, type OverlayFlag } from "../state/overlays";
+import { isSignedIn, useSession } from "../state/session";
 import { overlayZIndex } from "./overlay-order";
 
 interface Anchor {
@@ -13,9 +18,27 @@ export function anchorBelow(button: DOMRect, windowWidth: number): Anchor {
   return { top: button.bottom + 7, right: Math.max(8, windowWidth - button.right) };
 }
 
-// The account button in its guest form. Signing in and the settings overlay arrive with the
-// account screens; until then the menu only says who is using the page.
+function ProfileIcon({ id, className }: { id: number; className: string }) {
+  const [failed, setFailed] = useState<number | null>(null);
+  const url = profileIconUrl(id);
+  if (url === null || failed === id) return <span className={className} aria-hidden="true" />;
+  return (
+    <img className={className} src={url} alt="" aria-hidden="true" onError={() => setFailed(id)} />
+  );
+}
+
+const toggle = (flag: OverlayFlag) => {
+  const overlays = overlayStore.getState();
+  if (overlays[flag]) overlays.close(flag);
+  else overlays.open(flag);
+};
+
+// The account button: the profile icon and username of the signed-in account, or the guest's
+// way to sign in; its menu reaches the settings, and for administrators their tools.
 export function AccountMenu() {
+  const session = useSession((s) => s.session);
+  const iconId = usePreferences((s) => s.profileIconId);
+  const signedIn = isSignedIn(session);
   const [open, setOpen] = useState(false);
   const [anchor, setAnchor] = useState<Anchor | null>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
@@ -47,6 +70,11 @@ export function AccountMenu() {
     return () => document.removeEventListener("mousedown", onPress);
   }, [open]);
 
+  const choose = (action: () => void) => {
+    setOpen(false);
+    action();
+  };
+
   return (
     <>
       <button
@@ -57,10 +85,16 @@ export function AccountMenu() {
         aria-expanded={open}
         onClick={() => setOpen((o) => !o)}
       >
-        <span className="account-avatar" aria-hidden="true">
-          👤
+        {signedIn ? (
+          <ProfileIcon id={iconId} className="account-avatar" />
+        ) : (
+          <span className="account-avatar" aria-hidden="true">
+            👤
+          </span>
+        )}
+        <span className="account-name">
+          {signedIn ? session.username || "Account" : "Login / Sign Up"}
         </span>
-        <span className="account-name">Login / Sign Up</span>
         <svg className="account-caret" viewBox="0 0 10 6" aria-hidden="true">
           <path d="M1 1l4 4 4-4" />
         </svg>
@@ -79,18 +113,61 @@ export function AccountMenu() {
               zIndex: overlayZIndex("title-bar-menu"),
             }}
           >
-            <div className="account-menu-header">
-              <span className="account-menu-avatar" aria-hidden="true">
-                👤
-              </span>
-              <div>
-                <div className="account-menu-name">Guest</div>
-                <div className="account-menu-state">Not logged in</div>
+            {signedIn ? (
+              <div className="account-menu-header">
+                <ProfileIcon id={iconId} className="account-menu-avatar" />
+                <div>
+                  <div className="account-menu-name">{session.username || "Account"}</div>
+                  <div className="account-menu-state">Logged in</div>
+                </div>
               </div>
-            </div>
+            ) : (
+              <div className="account-menu-header">
+                <span className="account-menu-avatar" aria-hidden="true">
+                  👤
+                </span>
+                <div>
+                  <div className="account-menu-name">Guest</div>
+                  <div className="account-menu-state">Not logged in</div>
+                </div>
+              </div>
+            )}
+            {signedIn && session.isAdmin && (
+              <>
+                <MenuItem label="Debug Log" onPick={() => choose(() => toggle("debugLog"))} />
+                <MenuItem
+                  label="👑 Admin Panel"
+                  onPick={() => choose(() => toggle("adminPanel"))}
+                />
+              </>
+            )}
+            {(!signedIn || session.isAdmin) && (
+              <div className="account-menu-divider" role="separator" />
+            )}
+            {!signedIn && (
+              <MenuItem
+                label="Sign In / Sign Up"
+                onPick={() => choose(() => overlayStore.getState().open("signIn"))}
+              />
+            )}
+            <MenuItem label="Settings" onPick={() => choose(() => toggle("settings"))} />
+            {signedIn && (
+              <>
+                <div className="account-menu-divider" role="separator" />
+                <MenuItem label="Log Out" onPick={() => choose(signOut)} />
+              </>
+            )}
           </div>,
           document.body,
         )}
     </>
+  );
+}
+
+function MenuItem({ label, onPick }: { label: string; onPick: () => void }) {
+  return (
+    <button type="button" role="menuitem" className="account-menu-item" onClick={onPick}>
+      {label}
+    </button>
   );
 }

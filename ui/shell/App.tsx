@@ -1,5 +1,11 @@
 import { useEffect, useState } from "react";
 
+import { DeviceBanScreen } from "../account/DeviceBanScreen";
+import { SignInDialog } from "../account/SignInDialog";
+import { UsernameScreen } from "../account/UsernameScreen";
+import { VerifyEmailScreen } from "../account/VerifyEmailScreen";
+import { AppBackground, SettingsOverlay } from "../settings";
+
 import { useApp } from "../state/app";
 import { usePickerTarget } from "../dashboard/picker/picker-store";
 import { useOverlays } from "../state/overlays";
@@ -53,6 +59,7 @@ export function App({
   return (
     <ServicesProvider services={pageWide}>
       <div className="app-frame">
+        <AppBackground />
         <TitleBar />
         {view === "app" && (
           <div className="app-body">
@@ -60,8 +67,13 @@ export function App({
             <FloatingMain views={views} />
             <SetupDialog {...(views.openPicker ? { openPicker: views.openPicker } : {})} />
             <TrayCloseDialog />
+            <SettingsOverlay dataSectionExtras={views.settingsDataExtras} />
+            <SignInDialog />
           </div>
         )}
+        {view === "verify_email" && <VerifyEmailScreen />}
+        {view === "setup_username" && <UsernameScreen />}
+        <DeviceBanScreen />
       </div>
     </ServicesProvider>
   );

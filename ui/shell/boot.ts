@@ -1,3 +1,4 @@
+import { startAccount } from "../account/runtime";
 import { parseWindowResized } from "../bridge";
 import { catalogueStore, loadCatalogue } from "../champions/catalogue";
 import { startArtCache } from "../champions/art-cache";
@@ -126,6 +127,7 @@ export function boot(services: Services = pageServices()): () => void {
   teardowns.push(() => cleanup.stop());
 
   teardowns.push(startDashboard(services));
+  teardowns.push(startAccount(services));
   teardowns.push(
     services.events.listen("window-resized", (payload) => {
       const resized = parseWindowResized(payload);

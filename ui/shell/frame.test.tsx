@@ -188,13 +188,13 @@ describe("draft workspace", () => {
     render(<App runBoot={false} />);
     const draft = screen.getByRole("tab", { name: /Draft Plan/ });
     fireEvent.keyDown(draft, { key: "ArrowUp" });
-    expect(appStore.getState().workspaceTab).toBe("tools");
-    expect(document.activeElement?.textContent).toContain("Tools & Insights");
+    expect(appStore.getState().workspaceTab).toBe("settings");
+    expect(document.activeElement?.textContent).toContain("App, account, updates");
     fireEvent.keyDown(document.activeElement as Element, { key: "ArrowDown" });
     expect(appStore.getState().workspaceTab).toBe("draft");
     fireEvent.keyDown(draft, { key: "End" });
-    expect(appStore.getState().workspaceTab).toBe("tools");
-    expect(screen.getAllByRole("tab").map((t) => t.tabIndex)).toEqual([-1, -1, 0]);
+    expect(appStore.getState().workspaceTab).toBe("settings");
+    expect(screen.getAllByRole("tab").map((t) => t.tabIndex)).toEqual([-1, -1, -1, 0]);
   });
 
   it("shows the Settings tab once the settings panel is plugged in", () => {

@@ -1,5 +1,9 @@
 import type { ReactNode } from "react";
 
+import { GuestSignInLink } from "../account/GuestSignInLink";
+import { SettingsPanel } from "../settings";
+import { appStore } from "../state/app";
+
 import {
   AutomationTab,
   ChampionPicker,
@@ -22,7 +26,12 @@ export interface AppViews {
   debugLog?: ReactNode;
   // How first-run setup's pick and ban steps open the picker on a slot (setup closes itself).
   openPicker?: (slot: ChoiceSlot) => void;
+  // The updater's part of the settings' Data section (check or install, its note, the release
+  // notes, repair), shown in both the overlay and the embedded panel.
+  settingsDataExtras?: ReactNode;
 }
+
+const settingsDataExtras: ReactNode = undefined;
 
 export const appViews: AppViews = {
   workspace: {
@@ -35,7 +44,15 @@ export const appViews: AppViews = {
       </>
     ),
     startSection: <StartSection />,
+    settings: (
+      <SettingsPanel
+        onClose={() => appStore.getState().setWorkspaceTab("draft")}
+        dataSectionExtras={settingsDataExtras}
+      />
+    ),
+    guestLink: <GuestSignInLink />,
   },
+  settingsDataExtras,
   picker: <ChampionPicker />,
   debugLog: <StatusPanel />,
 };
