@@ -82,12 +82,10 @@ export async function completeSignIn(email: string, result: LoginResult): Promis
   applyUserSettings(result.settings);
   overlayStore.getState().close("signIn");
   if (!result.is_admin) {
-    let needsVerification = false;
-    try {
-      needsVerification = await accountCommands.needsEmailVerification(result.uid, result.id_token);
-    } catch {
-      needsVerification = false;
-    }
+    // A failed check counts as verified: the account is not held back by a service hiccup.
+    const needsVerification = await accountCommands
+      .needsEmailVerification(result.uid, result.id_token)
+      .catch(() => false);
     if (sessionStore.getState().session.uid !== result.uid) return; // signed out meanwhile
     if (needsVerification) {
       appStore.setState({ view: "verify_email" });

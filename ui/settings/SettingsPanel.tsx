@@ -22,7 +22,7 @@ import {
 } from "./background";
 import { kOfferedProfileIcons, profileIconUrl } from "./profile-icons";
 import { deferStartOnBootQuery, startOnBootMemory, toggleStartOnBoot } from "./start-on-boot";
-import { chooseTheme, preferencesStore } from "./user-settings";
+import { chooseTheme, preferencesStore, previewTheme } from "./user-settings";
 import "./settings.css";
 
 type SettingsTab = "General" | "Appearance" | "Account";
@@ -343,7 +343,7 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
                       data-theme-key={theme.key}
                       onClick={() => {
                         setThemeKey(theme.key);
-                        chooseTheme(theme.key);
+                        previewTheme(theme.key);
                       }}
                     >
                       <ThemeSwatch theme={theme} />

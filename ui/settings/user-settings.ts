@@ -49,6 +49,13 @@ export function chooseTheme(key: string, root: ThemeTarget | null = rootTarget()
   preferencesStore.setState({ themeKey: applied });
 }
 
+// The panel's choice before "Save Settings": on the root and kept locally, not yet the
+// application's theme.
+export function previewTheme(key: string, root: ThemeTarget | null = rootTarget()): void {
+  const theme = root ? applyTheme(root, key) : null;
+  storage.theme.set(theme?.key ?? key);
+}
+
 export const isThemeKey = (key: unknown): key is string =>
   typeof key === "string" && themes.some((t) => t.key === key);
 

@@ -6,6 +6,7 @@ import { pickerStore } from "../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../dashboard/role-auto-pick";
 import type { SmartBanEvent } from "../dashboard/smart-ban-events";
 import { browserTimers } from "../lib/periodic";
+import { preferencesStore } from "../settings/user-settings";
 import { createMemoryBackend, installStorageBackend, type KeyValueBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
@@ -27,6 +28,7 @@ const kStores = [
   automationStore,
   pickerStore,
   roleAutoPickStore,
+  preferencesStore,
 ];
 
 // A fresh page for each test: empty storage, every store at its defaults and a native side that

@@ -1,0 +1,160 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { installTransport } from "../bridge";
+import type { TestTransport } from "../bridge/test-transport";
+import { createDetachedTransport } from "../bridge/transport";
+import { automationStore } from "../dashboard/automation";
+import { freshPage } from "../shell/test-support";
+import { storage, type KeyValueBackend } from "../storage/local";
+import { kGuestSession, sessionStore } from "../state/session";
+import { resetAllData, SettingsPanel } from "./SettingsPanel";
+import { kStartOnBootQueryDelayMs, startOnBootMemory } from "./start-on-boot";
+import { preferencesStore } from "./user-settings";
+
+let native: TestTransport;
+let stored: KeyValueBackend;
+let secrets: Map<string, string>;
+beforeEach(() => {
+  ({ native, stored } = freshPage());
+  startOnBootMemory.answer = null;
+  startOnBootMemory.asked = false;
+  secrets = new Map([
+    ["password", "pw"],
+    ["refresh_token", "rt"],
+  ]);
+  native.handle("command", "set_saved_secret", (a) => {
+    if (a["value"] === "") secrets.delete(String(a["name"]));
+    return null;
+  });
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+afterAll(() => installTransport(createDetachedTransport()));
+
+const toggle = (name: string) => screen.getByRole("switch", { name });
+const press = (name: string | RegExp) => fireEvent.click(screen.getByRole("button", { name }));
+const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
+
+describe("the settings panel", () => {
+  it("asks the system about start-up once per page load, 2.5 s after a panel opened", async () => {
+    native.handle("command", "get_start_on_boot", () => true);
+    const first = render(<SettingsPanel onClose={() => {}} />);
+    await act(() => vi.advanceTimersByTimeAsync(kStartOnBootQueryDelayMs - 100));
+    first.unmount(); // closed too early: no question
+    expect(native.names()).not.toContain("get_start_on_boot");
+
+    render(<SettingsPanel onClose={() => {}} />);
+    await act(() => vi.advanceTimersByTimeAsync(kStartOnBootQueryDelayMs));
+    expect(toggle("Run Brisvane on startup").getAttribute("aria-checked")).toBe("true");
+    expect(storage.startOnBoot.get()).toBe(true);
+    cleanup();
+
+    render(<SettingsPanel onClose={() => {}} />);
+    expect(toggle("Run Brisvane on startup").getAttribute("aria-checked")).toBe("true");
+    await act(() => vi.advanceTimersByTimeAsync(kStartOnBootQueryDelayMs * 2));
+    expect(native.names().filter((n) => n === "get_start_on_boot")).toHaveLength(1);
+  });
+
+  it("turns the start-up toggle back and says why when the change fails", async () => {
+    native.handle("command", "set_start_on_boot", () => {
+      throw new Error("registry write refused");
+    });
+    render(<SettingsPanel onClose={() => {}} />);
+    fireEvent.click(toggle("Run Brisvane on startup"));
+    await settle();
+    expect(toggle("Run Brisvane on startup").getAttribute("aria-checked")).toBe("false");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Could not update startup setting: registry write refused",
+    );
+    expect(storage.startOnBoot.get()).toBe(false);
+  });
+
+  it("stores the tray choice as soon as it opens and on every press", () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    expect(stored.getItem("minimize_to_tray")).toBe("true");
+    fireEvent.click(toggle("Minimize to system tray"));
+    expect(stored.getItem("minimize_to_tray")).toBe("false");
+  });
+
+  it("hides the sound tests while the toggle is off, before saving", () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    expect(screen.getByRole("button", { name: "Test Lock" })).toBeTruthy();
+    fireEvent.click(toggle("Sound effects"));
+    expect(screen.queryByRole("button", { name: "Test Lock" })).toBeNull();
+    expect(automationStore.getState().options.soundEffects).toBe(true);
+  });
+
+  it("keeps the lock delay within 0–20 and hands the edits over only with Save Settings", async () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    const value = () => screen.getByTestId("lock-delay-value").textContent;
+    expect(
+      (screen.getByRole("button", { name: "Shorter lock delay" }) as HTMLButtonElement).disabled,
+    ).toBe(true);
+    for (let i = 0; i < 25; i++) press("Longer lock delay");
+    expect(value()).toBe("20s");
+    fireEvent.click(toggle("Improve smart bans"));
+    expect(automationStore.getState().options.autoLockDelay).toBe(0);
+    press("Save Settings");
+    expect(automationStore.getState().options.autoLockDelay).toBe(20);
+    expect(preferencesStore.getState().contributeAnalytics).toBe(false);
+    expect(storage.contributeAnalytics.get()).toBe(false);
+    expect(screen.getByText("✓ Saved")).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(2000));
+    expect(screen.queryByText("✓ Saved")).toBeNull();
+  });
+
+  it("offers the Account tab only to a signed-in user", () => {
+    const { rerender } = render(<SettingsPanel onClose={() => {}} />);
+    expect(screen.queryByRole("button", { name: "Account" })).toBeNull();
+    act(() => sessionStore.setState({ session: { ...kGuestSession, uid: "u1" } }));
+    rerender(<SettingsPanel onClose={() => {}} />);
+    press("Account");
+    expect(screen.getByRole("heading", { level: 2 }).textContent).toBe("Account");
+  });
+
+  it("applies a theme at once and makes it the application's only with Save Settings", () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    press("Appearance");
+    press("Void Purple");
+    expect(document.documentElement.getAttribute("data-theme")).toBe("void-purple");
+    expect(storage.theme.get()).toBe("void-purple");
+    expect(preferencesStore.getState().themeKey).toBe("dark-gold");
+    press("Save Settings");
+    expect(preferencesStore.getState().themeKey).toBe("void-purple");
+  });
+});
+
+describe("Reset All Data", () => {
+  it("changes nothing when cancelled", async () => {
+    stored.setItem("saved_email", "a@b.co");
+    const reload = vi.fn();
+    expect(await resetAllData(() => false, reload)).toBe(false);
+    expect(stored.getItem("saved_email")).toBe("a@b.co");
+    expect(secrets.size).toBe(2);
+    expect(reload).not.toHaveBeenCalled();
+  });
+
+  it("clears every key and both remembered secrets, signs out and reloads", async () => {
+    stored.setItem("saved_email", "a@b.co");
+    stored.setItem("setup_complete_guest", "true");
+    stored.setItem("champ_note_Ahri", "{}");
+    sessionStore.setState({ session: { ...kGuestSession, uid: "u1" } });
+    const questions: string[] = [];
+    const reload = vi.fn();
+    const done = resetAllData((q) => (questions.push(q), true), reload);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(await done).toBe(true);
+    expect(questions).toEqual(["Reset all local data? This cannot be undone."]);
+    // Only the Dark Gold theme the sign-out applies is left.
+    const keys = Array.from({ length: stored.length }, (_, i) => stored.key(i));
+    expect(keys).toEqual(["theme"]);
+    expect(secrets.size).toBe(0);
+    expect(sessionStore.getState().session.uid).toBe("");
+    expect(reload).toHaveBeenCalledOnce();
+  });
+});
