@@ -1,0 +1,208 @@
+import type { Page } from "@playwright/test";
+
+import {
+  expect,
+  listDocuments,
+  mailedCode,
+  patchDocument,
+  restartProgram,
+  test,
+  type Cloud,
+} from "../fixtures/cloud";
+import { Account } from "../pages/account";
+
+// A new user's road through the account, against the cloud emulators and the companion
+// stand-in: each test goes on from where the one before left the account.
+test.describe.configure({ mode: "serial" });
+
+const email = `player-${Date.now()}@example.com`;
+const password = "rift-walker-7";
+const username = `zephyrix_${Date.now() % 100000}`;
+
+async function userRecord(cloud: Cloud) {
+  const users = await listDocuments(cloud, "users");
+  const record = users.find((u) => u.fields["username"]?.["stringValue"] === username);
+  if (!record) throw new Error(`no user record for ${username}`);
+  return record;
+}
+
+async function reloadSignedIn(page: Page, account: Account) {
+  await page.reload();
+  await account.expectSignedInAs(username);
+}
+
+test("a new user registers, verifies the e-mail, chooses a username, and a changed setting reaches the user record", async ({
+  appPage,
+  cloud,
+  artifactPath,
+}) => {
+  const account = new Account(appPage);
+  await account.openSignIn();
+  await appPage.screenshot({ path: artifactPath("account-sign-in-email.png") });
+
+  await account.register(email, password);
+  await expect(account.dialog.getByRole("status")).toHaveText(
+    "Account created! Sign in to verify your email.",
+  );
+  await appPage.screenshot({ path: artifactPath("account-sign-in-register.png") });
+  // The dialog hands over to the password step by itself.
+  await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 4_000 });
+  await appPage.screenshot({ path: artifactPath("account-sign-in-password.png") });
+  await account.signIn(email, password, true);
+
+  await expect(account.verifyScreen).toBeVisible({ timeout: 15_000 });
+  await expect(account.verifyScreen).toContainText(`We sent a six-digit code to ${email}.`);
+  await expect(
+    account.verifyScreen.getByRole("button", { name: /Send another code in \d+s/ }),
+  ).toBeDisabled();
+  const code = account.verifyScreen.getByLabel("Verification code");
+  await code.pressSequentially("ab12");
+  await expect(code).toHaveValue("12");
+  await expect(account.verifyScreen.getByRole("button", { name: "Verify email" })).toBeDisabled();
+  await appPage.screenshot({ path: artifactPath("account-verify-email.png") });
+  await code.fill(await mailedCode(cloud, email));
+  await account.verifyScreen.getByRole("button", { name: "Verify email" }).click();
+
+  await expect(account.usernameScreen).toBeVisible({ timeout: 10_000 });
+  await appPage.screenshot({ path: artifactPath("account-choose-username.png") });
+  await account.usernameScreen.getByLabel("Username").fill(`  ${username} `);
+  await account.usernameScreen.getByRole("button", { name: "Continue →" }).click();
+  await account.expectSignedInAs(username);
+
+  await account.openSettings();
+  await account.settings.getByRole("button", { name: "Longer lock delay" }).click();
+  await account.settings.getByRole("button", { name: "Longer lock delay" }).click();
+  await account.settings.getByRole("button", { name: "Save Settings" }).click();
+  await expect(account.settings.getByText("✓ Saved")).toBeVisible();
+  await appPage.screenshot({ path: artifactPath("settings-general.png") });
+  await expect
+    .poll(async () => (await userRecord(cloud)).fields["auto_lock_delay"]?.["integerValue"], {
+      timeout: 10_000,
+    })
+    .toBe("2");
+});
+
+test("a restart signs the remembered account in again; after signing out the next start is a guest's", async ({
+  appPage,
+  stack,
+}) => {
+  const account = new Account(appPage);
+  await account.expectSignedInAs(username);
+  // The secret lives in the system's credential store, not in the page's storage.
+  expect(await appPage.evaluate(() => localStorage.getItem("refresh_token"))).toBeNull();
+
+  await restartProgram(stack);
+  await reloadSignedIn(appPage, account);
+
+  await account.choose("Log Out");
+  await account.expectGuest();
+  await restartProgram(stack);
+  await appPage.reload();
+  // Nothing signs in: the button stays the guest's through the time a sign-in takes.
+  await appPage.waitForTimeout(3_000);
+  await account.expectGuest();
+});
+
+test("a device banned by an operator shows the ban screen within 30 s, and unbanning lifts it", async ({
+  appPage,
+  cloud,
+  bridge,
+  artifactPath,
+}) => {
+  await appPage.clock.install();
+  await appPage.reload();
+  const account = new Account(appPage);
+  await account.openSignIn();
+  await account.signIn(email, password, false);
+  await account.expectSignedInAs(username);
+  const deviceId = (await bridge.invoke("get_device_id")) as string;
+  await expect
+    .poll(async () =>
+      (await listDocuments(cloud, "devices")).some((d) => d.name.endsWith(deviceId)),
+    )
+    .toBe(true);
+
+  await patchDocument(cloud, `devices/${deviceId}`, {
+    banned: { booleanValue: true },
+    reason: { stringValue: "testing the ban screen" },
+  });
+  await appPage.clock.runFor(30_000);
+  await expect(account.banScreen).toBeVisible();
+  await expect(account.banScreen).toContainText("Access Denied");
+  await expect(account.banScreen).toContainText(
+    "Your device has been banned: testing the ban screen",
+  );
+  await expect(account.banScreen).toContainText(`Device ID: ${deviceId}`);
+  await appPage.screenshot({ path: artifactPath("account-device-ban.png") });
+
+  await patchDocument(cloud, `devices/${deviceId}`, { banned: { booleanValue: false } });
+  await appPage.clock.runFor(30_000);
+  await expect(account.banScreen).toBeHidden();
+  await account.choose("Log Out");
+});
+
+test.describe("with nothing stored", () => {
+  test.use({ pageStorage: {} });
+
+  test("Reset All Data forgets everything and returns to first-run setup", async ({
+    appPage,
+    artifactPath,
+  }) => {
+    const account = new Account(appPage);
+    const setup = appPage.getByRole("dialog", { name: "Prepare Brisvane" });
+    await expect(setup).toBeVisible();
+    await setup.getByRole("button", { name: "Explore app first" }).click();
+    await appPage.evaluate(() => localStorage.setItem("saved_email", "someone@example.com"));
+
+    await account.openSettings();
+    await appPage.screenshot({ path: artifactPath("settings-overlay.png") });
+    let question = "";
+    appPage.once("dialog", (dialog) => {
+      question = dialog.message();
+      void dialog.dismiss();
+    });
+    await account.settings.getByRole("button", { name: "Reset All Data" }).click();
+    expect(question).toBe("Reset all local data? This cannot be undone.");
+    expect(await appPage.evaluate(() => localStorage.getItem("saved_email"))).toBe(
+      "someone@example.com",
+    );
+
+    appPage.once("dialog", (dialog) => void dialog.accept());
+    await Promise.all([
+      appPage.waitForEvent("load"),
+      account.settings.getByRole("button", { name: "Reset All Data" }).click(),
+    ]);
+    await expect(setup).toBeVisible();
+    expect(await appPage.evaluate(() => localStorage.getItem("saved_email"))).toBeNull();
+    await account.expectGuest();
+  });
+});
+
+test("each theme, as the settings' Appearance tab shows it", async ({ appPage, artifactPath }) => {
+  const account = new Account(appPage);
+  await account.openSettings();
+  await account.settings.getByRole("button", { name: "Appearance" }).click();
+  for (const [key, name] of [
+    ["dark-gold", "Dark Gold"],
+    ["blood-moon", "Blood Moon"],
+    ["void-purple", "Void Purple"],
+    ["freljord", "Freljord Ice"],
+    ["arcane-neon", "Arcane Neon"],
+    ["light-rift", "Light Rift"],
+  ] as const) {
+    const choice = account.settings.locator(`[data-theme-key="${key}"]`);
+    await expect(choice).toHaveText(name);
+    await choice.click();
+    await expect(appPage.locator("html")).toHaveAttribute("data-theme", key);
+    await appPage.screenshot({ path: artifactPath(`settings-theme-${key}.png`) });
+  }
+  await account.settings.getByRole("button", { name: "Summoner Rift" }).click();
+  await expect
+    .poll(() =>
+      appPage.evaluate(() =>
+        getComputedStyle(document.documentElement).getPropertyValue("--app-bg-opacity").trim(),
+      ),
+    )
+    .toBe("0.18");
+  await appPage.screenshot({ path: artifactPath("settings-background-rift.png") });
+});
