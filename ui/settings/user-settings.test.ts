@@ -42,6 +42,7 @@ describe("applying the user's settings", () => {
     ["profile icon 4365", { profile_icon_id: 4365 }, { profileIconId: 4365 }],
     ["an unknown theme keeps the current one", { theme: "neon-pink" }, { themeKey: null }],
     ["a known theme", { theme: "light-rift" }, { themeKey: "light-rift" }],
+    ["a record without a theme", { game_mode_idx: 1 }, { themeKey: "dark-gold" }],
     [
       "sound and analytics off only when false",
       { sound_enabled: "no", contribute_analytics: false },

@@ -96,6 +96,7 @@ export function settingsToApply(settings: Record<string, unknown> | null): Appli
   const icon = num(s["profile_icon_id"]);
   const mode = num(s["game_mode_idx"]) ?? 0;
   const delay = num(s["auto_lock_delay"]) ?? 0;
+  const theme = typeof s["theme"] === "string" ? s["theme"] : "dark-gold";
   const profiles = profilesFrom(s) ?? [
     {
       ...defaultProfile(),
@@ -116,7 +117,7 @@ export function settingsToApply(settings: Record<string, unknown> | null): Appli
       soundEffects: s["sound_enabled"] !== false,
     },
     contributeAnalytics: s["contribute_analytics"] !== false,
-    themeKey: isThemeKey(s["theme"]) ? s["theme"] : settings === null ? "dark-gold" : null,
+    themeKey: isThemeKey(theme) ? theme : null,
     profiles,
   };
 }
