@@ -80,6 +80,18 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
       timeout: 10_000,
     })
     .toBe("2");
+
+  // The profile icon travels with the account as well, and the account button shows it.
+  await account.settings.getByRole("button", { name: "Account", exact: true }).click();
+  await account.settings.getByRole("button", { name: "Profile icon 588" }).click();
+  await account.settings.getByRole("button", { name: "Save Settings" }).click();
+  await appPage.screenshot({ path: artifactPath("settings-account.png"), animations: "disabled" });
+  await expect
+    .poll(async () => (await userRecord(cloud)).fields["profile_icon_id"]?.["integerValue"], {
+      timeout: 10_000,
+    })
+    .toBe("588");
+  await expect(account.accountButton().locator("img")).toHaveAttribute("src", /profileicon\/588\.png$/);
 });
 
 test("a restart signs the remembered account in again; after signing out the next start is a guest's", async ({
@@ -93,6 +105,10 @@ test("a restart signs the remembered account in again; after signing out the nex
 
   await restartProgram(stack);
   await reloadSignedIn(appPage, account);
+  // The settings came back with the account.
+  await account.openSettings();
+  await expect(account.settings.getByTestId("lock-delay-value")).toHaveText("2s");
+  await account.settings.getByRole("button", { name: "Close settings" }).click();
 
   await account.choose("Log Out");
   await account.expectGuest();
