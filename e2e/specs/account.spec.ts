@@ -38,16 +38,25 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
 }) => {
   const account = new Account(appPage);
   await account.openSignIn();
-  await appPage.screenshot({ path: artifactPath("account-sign-in-email.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-sign-in-email.png"),
+    animations: "disabled",
+  });
 
   await account.register(email, password);
   await expect(account.dialog.getByRole("status")).toHaveText(
     "Account created! Sign in to verify your email.",
   );
-  await appPage.screenshot({ path: artifactPath("account-sign-in-register.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-sign-in-register.png"),
+    animations: "disabled",
+  });
   // The dialog hands over to the password step by itself.
   await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 4_000 });
-  await appPage.screenshot({ path: artifactPath("account-sign-in-password.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-sign-in-password.png"),
+    animations: "disabled",
+  });
   await account.signIn(email, password, true);
 
   await expect(account.verifyScreen).toBeVisible({ timeout: 15_000 });
@@ -59,12 +68,18 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
   await code.pressSequentially("ab12");
   await expect(code).toHaveValue("12");
   await expect(account.verifyScreen.getByRole("button", { name: "Verify email" })).toBeDisabled();
-  await appPage.screenshot({ path: artifactPath("account-verify-email.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-verify-email.png"),
+    animations: "disabled",
+  });
   await code.fill(await mailedCode(cloud, email));
   await account.verifyScreen.getByRole("button", { name: "Verify email" }).click();
 
   await expect(account.usernameScreen).toBeVisible({ timeout: 10_000 });
-  await appPage.screenshot({ path: artifactPath("account-choose-username.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-choose-username.png"),
+    animations: "disabled",
+  });
   await account.usernameScreen.getByLabel("Username").fill(`  ${username} `);
   await account.usernameScreen.getByRole("button", { name: "Continue →" }).click();
   await account.expectSignedInAs(username);
@@ -91,7 +106,10 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
       timeout: 10_000,
     })
     .toBe("588");
-  await expect(account.accountButton().locator("img")).toHaveAttribute("src", /profileicon\/588\.png$/);
+  await expect(account.accountButton().locator("img")).toHaveAttribute(
+    "src",
+    /profileicon\/588\.png$/,
+  );
 });
 
 test("a restart signs the remembered account in again; after signing out the next start is a guest's", async ({
@@ -149,7 +167,10 @@ test("a device banned by an operator shows the ban screen within 30 s, and unban
     "Your device has been banned: testing the ban screen",
   );
   await expect(account.banScreen).toContainText(`Device ID: ${deviceId}`);
-  await appPage.screenshot({ path: artifactPath("account-device-ban.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("account-device-ban.png"),
+    animations: "disabled",
+  });
 
   await patchDocument(cloud, `devices/${deviceId}`, { banned: { booleanValue: false } });
   await appPage.clock.runFor(30_000);
@@ -171,7 +192,10 @@ test.describe("with nothing stored", () => {
     await appPage.evaluate(() => localStorage.setItem("saved_email", "someone@example.com"));
 
     await account.openSettings();
-    await appPage.screenshot({ path: artifactPath("settings-overlay.png"), animations: "disabled" });
+    await appPage.screenshot({
+      path: artifactPath("settings-overlay.png"),
+      animations: "disabled",
+    });
     let question = "";
     appPage.once("dialog", (dialog) => {
       question = dialog.message();
@@ -210,7 +234,10 @@ test("each theme, as the settings' Appearance tab shows it", async ({ appPage, a
     await expect(choice).toHaveText(name);
     await choice.click();
     await expect(appPage.locator("html")).toHaveAttribute("data-theme", key);
-    await appPage.screenshot({ path: artifactPath(`settings-theme-${key}.png`), animations: "disabled" });
+    await appPage.screenshot({
+      path: artifactPath(`settings-theme-${key}.png`),
+      animations: "disabled",
+    });
   }
   await account.settings.getByRole("button", { name: "Summoner Rift" }).click();
   await expect
@@ -220,5 +247,19 @@ test("each theme, as the settings' Appearance tab shows it", async ({ appPage, a
       ),
     )
     .toBe("0.18");
-  await appPage.screenshot({ path: artifactPath("settings-background-rift.png"), animations: "disabled" });
+  await appPage.screenshot({
+    path: artifactPath("settings-background-rift.png"),
+    animations: "disabled",
+  });
+
+  // The same panel as the workspace's Settings tab; its close returns to the Draft Plan.
+  await account.settings.getByRole("button", { name: "Close settings" }).click();
+  await appPage.getByRole("tab", { name: /Settings/ }).click();
+  await expect(account.settings).toBeVisible();
+  await appPage.screenshot({ path: artifactPath("settings-embedded.png"), animations: "disabled" });
+  await account.settings.getByRole("button", { name: "Close settings" }).click();
+  await expect(appPage.getByRole("tab", { name: /Draft Plan/ })).toHaveAttribute(
+    "aria-selected",
+    "true",
+  );
 });
