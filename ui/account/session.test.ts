@@ -303,3 +303,15 @@ describe("the session timers", () => {
     stop();
   });
 });
+
+describe("a device ban", () => {
+  it("outlasts a sign-out", async () => {
+    native.handle("command", "get_device_id", () => "");
+    const stop = startSessionUpkeep(globalThis as never);
+    appStore.setState((s) => ({ deviceBan: { ...s.deviceBan, banned: true, message: "Banned." } }));
+    sessionStore.setState({ session: { ...kGuestSession, uid: "u1", idToken: "id-1" } });
+    sessionStore.setState({ session: kGuestSession });
+    expect(appStore.getState().deviceBan.banned).toBe(true);
+    stop();
+  });
+});

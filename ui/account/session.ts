@@ -261,9 +261,7 @@ export function startSessionUpkeep(timers: Timers): () => void {
         deviceTimer = timers.setInterval(() => void checkDevice(), kDeviceCheckMs);
       }
     }
-    if (!signedIn && appStore.getState().deviceBan.banned) {
-      appStore.setState((s) => ({ deviceBan: { ...s.deviceBan, banned: false, message: "" } }));
-    }
+    // A ban belongs to the machine: signing out does not lift it, only a check that says so.
 
     const emailKey = signedIn && !session.email.includes("@") ? session.uid : "";
     if (emailKey !== emailFor) {

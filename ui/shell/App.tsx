@@ -56,13 +56,15 @@ export function App({
   useEffect(() => (runBoot ? boot(pageWide) : undefined), [runBoot, pageWide]);
   useEffect(() => suppressContextMenu(document, () => sessionStore.getState().session.isAdmin), []);
   const view = useApp((s) => s.view);
+  // Under the device-ban screen nothing can be reached by the keyboard either.
+  const banned = useApp((s) => s.deviceBan.banned);
   return (
     <ServicesProvider services={pageWide}>
       <div className="app-frame">
         <AppBackground />
         <TitleBar />
         {view === "app" && (
-          <div className="app-body">
+          <div className="app-body" inert={banned}>
             <Workspace views={views.workspace} />
             <FloatingMain views={views} />
             <SetupDialog {...(views.openPicker ? { openPicker: views.openPicker } : {})} />
