@@ -32,8 +32,10 @@ ensure_packages() {
   flock -s 8
 }
 
+# The port is written as plain text: console.log colours numbers when FORCE_COLOR is set, and the
+# coloured digits would end up in the emulators' configuration.
 free_port() {
-  node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close();});'
+  node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{process.stdout.write(String(s.address().port));s.close();});'
 }
 
 # wait_until_answers URL PID LOG WHAT: polls URL until it answers, the process ends, or 60 s pass.
