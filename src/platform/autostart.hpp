@@ -28,8 +28,14 @@ util::Result<Done, std::string> set_start_on_boot(bool enabled);
 util::Result<Done, std::string> enable_start_on_boot(const std::filesystem::path& program);
 void disable_start_on_boot();
 
-// The running program file.
+// The installed program's file: the running program's path as it was at the first call, which
+// the program makes at start-up. Restarts and the autostart entry use it, so after an upgrade
+// they start the new program at that path.
 util::Result<std::filesystem::path, std::string> current_executable();
+
+// The kernel's link to a running program whose file was replaced or removed reads
+// "<path> (deleted)"; the path without that mark.
+std::filesystem::path strip_deleted_mark(std::string_view link);
 
 // Where the entry lives: $XDG_CONFIG_HOME (when absolute) or ~/.config, then
 // autostart/brisvane.desktop.

@@ -97,6 +97,12 @@ std::string desktop_exec_value(std::string_view program) {
   return value;
 }
 
+std::filesystem::path strip_deleted_mark(std::string_view link) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (link.ends_with(kDeleted)) link.remove_suffix(kDeleted.size());
+  return std::filesystem::path(link);
+}
+
 PathResult autostart_entry_path() {
   auto config = config_dir();
   if (!config) return config;
@@ -104,10 +110,15 @@ PathResult autostart_entry_path() {
 }
 
 PathResult current_executable() {
-  std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return PathResult::failure(error.message());
-  return path;
+  // Read once, at the first call (start-up): a package upgrade renames the new program over the
+  // old file, after which the link names the old, deleted one.
+  static const PathResult first = [] {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return PathResult::failure(error.message());
+    return PathResult(strip_deleted_mark(path.string()));
+  }();
+  return first;
 }
 
 bool get_start_on_boot() {

@@ -11,6 +11,7 @@
 
 #include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
+#include "platform/autostart.hpp"
 #include "platform/process_command_lines.hpp"
 #include "shell/app_state.hpp"
 #include "shell/asset_urls.hpp"
@@ -22,6 +23,9 @@
 #include "shell/run_modes.hpp"
 #include "shell/settings.hpp"
 #include "shell/shell_operations.hpp"
+#include "shell/updater_operations.hpp"
+#include "updater/manifest.hpp"
+#include "updater/updater.hpp"
 
 namespace {
 
@@ -69,6 +73,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The program's path is taken now, while it still names this program: after an upgrade
+  // replaces the file, restarts and the autostart entry must start the installed one.
+  (void)platform::current_executable();
+
   // The hub is built first and goes last: the run and the accept loop held by AppState emit into
   // it until AppState has ended them.
   shell::EventHub events;
@@ -89,12 +97,23 @@ int main(int argc, char** argv) {
   // stop and joins it.
   auto art_downloads = std::make_unique<champions::ArtDownloads>(
       champions::ArtDownloadOptions{settings.value().ddragon_base_url}, events);
+  updater::Updater self_updater({.manifest_url = settings.value().update_manifest_url,
+                                 .public_key = settings.value().updater_public_key,
+                                 .current_version = shell::kProgramVersion,
+                                 .platform = std::string(updater::this_platform()),
+                                 .limits = {}},
+                                updater::system_package_installer());
   auto dispatcher = std::make_unique<shell::Dispatcher>(
       shell::program_commands({app, connector, events, window, *art_downloads,
                                settings.value().data_dir, shell::cloud_config(settings.value()),
                                shell::google_sign_in_config(settings.value()),
                                shell::riot_config(settings.value())}),
-      shell::shell_operations(window, asset_urls), events);
+      [&] {
+        auto operations = shell::shell_operations(window, asset_urls);
+        shell::add_updater_operations(operations, self_updater);
+        return operations;
+      }(),
+      events);
   const int code = command_line.value().serve
                        ? shell::run_serve(*dispatcher, window, asset_urls, settings.value(),
                                           command_line.value())

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/autostart.hpp"
+
 namespace brisvane::shell::desktop {
 
 void GtkWindowControl::minimize() {
@@ -151,7 +153,10 @@ void exec_program_again() {
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::fflush(nullptr);
-  if (!args.empty()) execv("/proc/self/exe", argv.data());
+  // The installed program's path rather than /proc/self/exe, which after an upgrade is still the
+  // old program.
+  const auto program = platform::current_executable();
+  if (!args.empty() && program) execv(program.value().c_str(), argv.data());
   std::fprintf(stderr, "brisvane: restart failed: %s\n", std::strerror(errno));
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+
+// Keys and signatures made by Debian's minisign in a private folder, for the updater's tests.
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "util/base64.hpp"
+
+namespace brisvane::updater::testing {
+
+inline std::string read_all(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
+}
+
+inline void write_all(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class MinisignTool {
+ public:
+  MinisignTool() {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("brisvane-minisign-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(folder_);
+  }
+  ~MinisignTool() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  MinisignTool(const MinisignTool&) = delete;
+  MinisignTool& operator=(const MinisignTool&) = delete;
+
+  // A new key pair named `name`, without a password.
+  void generate(const std::string& name) {
+    run("-G -W -f -p " + quoted(public_path(name)) + " -s " + quoted(secret_path(name)));
+  }
+
+  // The public key as the updater_public_key setting holds it: Base64 of the key file.
+  std::string public_key_setting(const std::string& name) const {
+    return util::base64_encode(read_all(public_path(name)));
+  }
+
+  std::string public_key_file(const std::string& name) const { return read_all(public_path(name)); }
+
+  enum class Mode { prehashed, legacy };
+
+  // The signature file's text over `bytes`, by the key `name`.
+  std::string sign(const std::string& name, const std::string& bytes, Mode mode = Mode::prehashed,
+                   const std::string& trusted = "release") {
+    const auto message = folder_ / "message";
+    const auto signature = folder_ / "message.minisig";
+    write_all(message, bytes);
+    run(std::string("-S") + (mode == Mode::legacy ? " -l" : "") + " -s " +
+        quoted(secret_path(name)) + " -m " + quoted(message) + " -x " + quoted(signature) + " -t " +
+        quoted(trusted));
+    return read_all(signature);
+  }
+
+ private:
+  std::filesystem::path public_path(const std::string& name) const {
+    return folder_ / (name + ".pub");
+  }
+  std::filesystem::path secret_path(const std::string& name) const {
+    return folder_ / (name + ".key");
+  }
+  static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+  static void run(const std::string& args) {
+    const std::string command = std::string(BRISVANE_MINISIGN) + " " + args + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("minisign failed: " + args);
+  }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace brisvane::updater::testing
