@@ -205,5 +205,19 @@ TEST(UninstallEntries, CleanUpHasNothingToDoHere) {
   EXPECT_TRUE(cleanup_duplicate_uninstall_entries("1.0.68").ok());
 }
 
+TEST(InstalledProgram, TheKernelsMarkOfAReplacedFileIsDropped) {
+  struct Case {
+    std::string link;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"/usr/bin/brisvane (deleted)", "/usr/bin/brisvane"},
+      {"/usr/bin/brisvane", "/usr/bin/brisvane"},
+      {"/opt/b (deleted)/brisvane", "/opt/b (deleted)/brisvane"},
+      {"/usr/bin/brisvane (deleted) (deleted)", "/usr/bin/brisvane (deleted)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(strip_deleted_mark(c.link).string(), c.path) << c.link;
+}
+
 }  // namespace
 }  // namespace brisvane::platform
