@@ -97,12 +97,15 @@ int main(int argc, char** argv) {
   // stop and joins it.
   auto art_downloads = std::make_unique<champions::ArtDownloads>(
       champions::ArtDownloadOptions{settings.value().ddragon_base_url}, events);
+  // Serve mode is driven from a browser or a test and never restarts, so it checks updates but
+  // never hands one to the system.
   updater::Updater self_updater({.manifest_url = settings.value().update_manifest_url,
                                  .public_key = settings.value().updater_public_key,
                                  .current_version = shell::kProgramVersion,
                                  .platform = std::string(updater::this_platform()),
                                  .limits = {}},
-                                updater::system_package_installer());
+                                command_line.value().serve ? updater::verify_only_installer()
+                                                           : updater::system_package_installer());
   auto dispatcher = std::make_unique<shell::Dispatcher>(
       shell::program_commands({app, connector, events, window, *art_downloads,
                                settings.value().data_dir, shell::cloud_config(settings.value()),

@@ -30,6 +30,11 @@ class PackageInstaller {
 // root), which keeps the package's dependencies right and lets an upgrade replace the program.
 std::unique_ptr<PackageInstaller> system_package_installer();
 
+// For serve mode, where the program runs for a browser or a test and never restarts: the package
+// is downloaded and its signature checked as always, then left uninstalled with one line on
+// standard error, so nothing driven from a browser changes the machine's software.
+std::unique_ptr<PackageInstaller> verify_only_installer();
+
 // The file name a downloaded package gets, which the system's installer may go by.
 std::string package_file_name(const std::string& version);
 
