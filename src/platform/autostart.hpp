@@ -35,7 +35,11 @@ util::Result<std::filesystem::path, std::string> current_executable();
 
 // The kernel's link to a running program whose file was replaced or removed reads
 // "<path> (deleted)"; the path without that mark.
-std::filesystem::path strip_deleted_mark(std::string_view link);
+inline std::filesystem::path strip_deleted_mark(std::string_view link) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (link.ends_with(kDeleted)) link.remove_suffix(kDeleted.size());
+  return std::filesystem::path(link);
+}
 
 // Where the entry lives: $XDG_CONFIG_HOME (when absolute) or ~/.config, then
 // autostart/brisvane.desktop.

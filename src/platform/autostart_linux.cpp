@@ -97,12 +97,6 @@ std::string desktop_exec_value(std::string_view program) {
   return value;
 }
 
-std::filesystem::path strip_deleted_mark(std::string_view link) {
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (link.ends_with(kDeleted)) link.remove_suffix(kDeleted.size());
-  return std::filesystem::path(link);
-}
-
 PathResult autostart_entry_path() {
   auto config = config_dir();
   if (!config) return config;

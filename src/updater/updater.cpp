@@ -1,44 +1,14 @@
 #include "updater/updater.hpp"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "updater/manifest.hpp"
 #include "updater/minisign.hpp"
+#include "updater/private_folder.hpp"
 #include "updater/version.hpp"
 
 namespace brisvane::updater {
-namespace {
-
-// A folder only this user can enter, made afresh for one download and removed with it, so no
-// other local user can swap the package between its check and its installation.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code error;
-    auto base = std::filesystem::temp_directory_path(error);
-    if (error) base = "/tmp";
-    std::string pattern = (base / "brisvane-update-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~PrivateFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-  // Empty when the folder could not be made.
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace
 
 Updater::Updater(UpdaterConfig config, std::unique_ptr<PackageInstaller> installer)
     : config_(std::move(config)), installer_(std::move(installer)) {}
