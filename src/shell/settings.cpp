@@ -9,6 +9,14 @@
 #include "platform/folders.hpp"
 #include "shell/default_root_certificate.hpp"
 
+// Set by the build (src/shell/CMakeLists.txt); empty unless the build names an update host.
+#ifndef BRISVANE_UPDATE_MANIFEST_URL
+#define BRISVANE_UPDATE_MANIFEST_URL ""
+#endif
+#ifndef BRISVANE_UPDATER_PUBLIC_KEY
+#define BRISVANE_UPDATER_PUBLIC_KEY ""
+#endif
+
 namespace brisvane::shell {
 namespace {
 
@@ -109,6 +117,8 @@ std::span<const SettingsKey> settings_keys() {
 Settings default_settings() {
   Settings s;
   s.lcu_root_certificate = std::string(default_lcu_root_certificate());
+  s.update_manifest_url = BRISVANE_UPDATE_MANIFEST_URL;
+  s.updater_public_key = BRISVANE_UPDATER_PUBLIC_KEY;
   s.identity_base_url = "https://identitytoolkit.googleapis.com";
   s.token_base_url = "https://securetoken.googleapis.com";
   s.docstore_base_url = "https://firestore.googleapis.com";
