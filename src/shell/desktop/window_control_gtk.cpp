@@ -156,7 +156,7 @@ void exec_program_again() {
   // The installed program's path rather than /proc/self/exe, which after an upgrade is still the
   // old program.
   const auto program = platform::current_executable();
-  if (!args.empty() && program) execv(program.value().c_str(), argv.data());
+  if (!args.empty()) execv(program ? program.value().c_str() : "/proc/self/exe", argv.data());
   std::fprintf(stderr, "brisvane: restart failed: %s\n", std::strerror(errno));
 }
 
