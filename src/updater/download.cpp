@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace brisvane::updater {
@@ -14,7 +14,7 @@ using FileResult = util::Result<Downloaded, std::string>;
 // What the write callback stores into; it never throws through libcurl's C frames.
 struct Sink {
   std::string* text = nullptr;
-  std::FILE* file = nullptr;
+  std::ofstream* file = nullptr;
   std::uint64_t received = 0;
   std::uint64_t max_bytes = 0;
   bool too_large = false;
@@ -30,7 +30,7 @@ std::size_t store(char* data, std::size_t size, std::size_t count, void* user) n
     return 0;
   }
   if (sink.file != nullptr) {
-    if (std::fwrite(data, 1, bytes, sink.file) != bytes) {
+    if (!sink.file->write(data, static_cast<std::streamsize>(bytes))) {
       sink.write_failed = true;
       return 0;
     }
@@ -99,12 +99,13 @@ TextResult fetch_text(const std::string& url, const DownloadLimits& limits) {
 
 FileResult download_to_file(const std::string& url, const std::filesystem::path& file,
                             const DownloadLimits& limits) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (out == nullptr) return FileResult::failure("cannot create " + file.string());
-  Sink sink{.file = out, .max_bytes = limits.max_bytes};
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return FileResult::failure("cannot create " + file.string());
+  Sink sink{.file = &out, .max_bytes = limits.max_bytes};
   auto failure = transfer(url, sink, limits);
   // A full disk may show only when the buffered rest is written out.
-  if (std::fclose(out) != 0 && failure.empty()) failure = "the download could not be stored";
+  out.close();
+  if (!out && failure.empty()) failure = "the download could not be stored";
   if (!failure.empty()) return FileResult::failure(std::move(failure));
   return Downloaded{};
 }

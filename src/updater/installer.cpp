@@ -19,7 +19,7 @@ class VerifyOnlyInstaller final : public PackageInstaller {
  protected:
   InstallResult install_package(const std::filesystem::path& package) override {
     std::fprintf(stderr, "brisvane: serve mode: the verified update %s was not installed\n",
-                 package.filename().c_str());
+                 package.filename().string().c_str());
     return Installed{};
   }
 };
