@@ -50,7 +50,8 @@ struct EasyFree {
 };
 
 // One GET into `sink`; empty on success, else why it failed.
-std::string transfer(const std::string& url, Sink& sink, const DownloadLimits& limits) {
+std::string transfer(const std::string& url, Sink& sink, const DownloadLimits& limits,
+                     std::uint64_t max_bytes) {
   std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
   if (!easy) return "libcurl could not start a transfer";
   char error_text[CURL_ERROR_SIZE] = {};
@@ -65,14 +66,14 @@ std::string transfer(const std::string& url, Sink& sink, const DownloadLimits& l
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count()));
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count()));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, store);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Brisvane updater");
   const CURLcode code = curl_easy_perform(e);
   if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-    return "the download is larger than " + std::to_string(limits.max_bytes) + " bytes";
+    return "the download is larger than " + std::to_string(max_bytes) + " bytes";
   }
   if (sink.write_failed) return "the download could not be stored";
   if (code == CURLE_PARTIAL_FILE) return "the download ended early";
@@ -91,8 +92,8 @@ std::string transfer(const std::string& url, Sink& sink, const DownloadLimits& l
 
 TextResult fetch_text(const std::string& url, const DownloadLimits& limits) {
   std::string text;
-  Sink sink{.text = &text, .max_bytes = limits.max_bytes};
-  auto failure = transfer(url, sink, limits);
+  Sink sink{.text = &text, .max_bytes = limits.max_text_bytes};
+  auto failure = transfer(url, sink, limits, limits.max_text_bytes);
   if (!failure.empty()) return TextResult::failure(std::move(failure));
   return text;
 }
@@ -102,7 +103,7 @@ FileResult download_to_file(const std::string& url, const std::filesystem::path&
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return FileResult::failure("cannot create " + file.string());
   Sink sink{.file = &out, .max_bytes = limits.max_bytes};
-  auto failure = transfer(url, sink, limits);
+  auto failure = transfer(url, sink, limits, limits.max_bytes);
   // A full disk may show only when the buffered rest is written out.
   out.close();
   if (!out && failure.empty()) failure = "the download could not be stored";

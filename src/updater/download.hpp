@@ -17,12 +17,13 @@ struct DownloadLimits {
   std::chrono::milliseconds connect_timeout{10'000};
   // A transfer that moves less than one byte a second for this long is given up.
   std::chrono::seconds stall_timeout{30};
-  std::uint64_t max_bytes = 512ULL * 1024 * 1024;
+  std::uint64_t max_bytes = 512ULL * 1024 * 1024;  // a package
+  std::uint64_t max_text_bytes = 1024 * 1024;      // a manifest
 };
 
 struct Downloaded {};
 
-// The whole body of `url`; an HTTP status of 400 or more is an error.
+// The whole body of `url`, at most max_text_bytes; an HTTP status of 400 or more is an error.
 util::Result<std::string, std::string> fetch_text(const std::string& url,
                                                   const DownloadLimits& limits);
 

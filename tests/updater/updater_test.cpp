@@ -191,6 +191,8 @@ TEST_F(UpdaterTest, RefusesPackagesThatFailAnyCheckAndInstallsNothing) {
   tampered[100] = 'X';
   server_.put("tampered.deb", tampered);
   server_.set_truncated(package_);
+  const std::string oversized(1536 * 1024, 'o');  // past the 1 MiB limit of these tests
+  server_.put("oversized.deb", oversized);
   auto altered_comment = good;
   altered_comment.replace(altered_comment.find("\ntrusted comment: ") + 18, 7, "relEASE");
 
@@ -212,6 +214,8 @@ TEST_F(UpdaterTest, RefusesPackagesThatFailAnyCheckAndInstallsNothing) {
        "The update was refused: the signature's trusted comment"},
       {"signature that is not one", server_.url("/files/good.deb"), "garbage",
        "The update was refused: the signature is not a minisign signature file"},
+      {"package over the size limit", server_.url("/files/oversized.deb"),
+       tool_->sign("release", oversized), "Update download failed: the download is larger than"},
       {"missing package", server_.url("/files/none.deb"), good,
        "Update download failed: the server answered HTTP 404"},
   };
