@@ -61,6 +61,10 @@ class AptInstaller final : public PackageInstaller {
     close(pipe_fds[1]);
     if (spawned != 0) {
       close(pipe_fds[0]);
+      if (spawned == ENOENT) {
+        return InstallResult::failure(args[0] + " was not found; install the " + args[0] +
+                                      " package to install updates");
+      }
       return InstallResult::failure("cannot start " + args[0] + ": " + std::strerror(spawned));
     }
 

@@ -80,6 +80,18 @@ TEST_F(SystemInstaller, AMissingPackageIsNeverHandedOn) {
       << installed.error();
 }
 
+TEST_F(SystemInstaller, AMissingInstallerProgramIsNamed) {
+  // As root apt-get runs directly, otherwise through pkexec: the first program started is the
+  // missing one. Only the stand-ins' folder is searched, so the machine's own is never reached.
+  const std::string missing = geteuid() == 0 ? "apt-get" : "pkexec";
+  fs::remove(folder_ / "bin" / "pkexec");
+  setenv("PATH", (folder_ / "bin").c_str(), 1);
+  const auto installed = system_package_installer()->install(package_);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(),
+            missing + " was not found; install the " + missing + " package to install updates");
+}
+
 TEST(PackageFileName, TheManifestsVersionCannotLeaveTheFolder) {
   struct Case {
     std::string version;
