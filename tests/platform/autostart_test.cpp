@@ -205,6 +205,21 @@ TEST(UninstallEntries, CleanUpHasNothingToDoHere) {
   EXPECT_TRUE(cleanup_duplicate_uninstall_entries("1.0.68").ok());
 }
 
+TEST(InstalledProgram, AfterAnUpgradeReplacesTheFileItsPathStillNamesIt) {
+  TempFolder temp;
+  const fs::path program = temp.path() / "brisvane";
+  fs::copy_file(BRISVANE_UPGRADED_PROGRAM, program);
+  std::FILE* out = popen(("'" + program.string() + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char block[512];
+  while (std::fgets(block, sizeof block, out) != nullptr) text += block;
+  ASSERT_EQ(pclose(out), 0) << text;
+  // The kernel's link names the old file as deleted; the path the program restarts is the file
+  // that now holds the new program.
+  EXPECT_EQ(text, program.string() + "\n" + program.string() + " (deleted)\n");
+}
+
 TEST(InstalledProgram, TheKernelsMarkOfAReplacedFileIsDropped) {
   struct Case {
     std::string link;
