@@ -30,9 +30,9 @@ set(CPACK_PACKAGE_VENDOR "Brisvane")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop companion for League of Legends")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Automates champion select beside the League client: queue, ready check, bans and picks "
-       "with backups and a lock delay. Adds cloud-kept settings, the player's ranked data, a "
-       "leaderboard of friends and ban suggestions.")
+       "Automates champion select beside the League client: queue, ready check,\n"
+       "bans and picks with backups and a lock delay. Adds cloud-kept settings,\n"
+       "the player's ranked data, a leaderboard of friends and ban suggestions.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY brisvane)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
