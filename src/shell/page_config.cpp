@@ -15,6 +15,9 @@ std::string page_config_script(const Settings& settings) {
       {"download_page_url", settings.download_page_url},
       {"docstore_base_url", settings.docstore_base_url},
       {"project_id", settings.project_id},
+      // The page reads the announcement straight from the document store, which wants the
+      // project's public web API key as a query parameter.
+      {"web_api_key", settings.web_api_key},
   };
   const std::string json = config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // Serve mode inlines the script into index.html, where "</script>" or "<!--" inside a value

@@ -134,7 +134,8 @@ TEST(PageConfig, HoldsThePageKeysAndCannotCloseItsScriptElement) {
   const std::vector<std::string> expected = {
       "asset_mirror_base_url", "build_stats_base_url", "build_stats_name",
       "ddragon_base_url",      "docstore_base_url",    "download_page_url",
-      "patch_notes_base_url",  "project_id",           "wiki_base_url"};
+      "patch_notes_base_url",  "project_id",           "web_api_key",
+      "wiki_base_url"};
   EXPECT_EQ(keys, expected);
 }
 

@@ -10,6 +10,7 @@ export interface PageConfig {
   downloadPageUrl: string;
   docstoreBaseUrl: string;
   projectId: string;
+  webApiKey: string;
 }
 
 declare global {
@@ -31,6 +32,7 @@ export function parsePageConfig(raw: unknown): PageConfig {
     downloadPageUrl: text("download_page_url"),
     docstoreBaseUrl: text("docstore_base_url"),
     projectId: text("project_id"),
+    webApiKey: text("web_api_key"),
   };
 }
 

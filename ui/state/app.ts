@@ -4,10 +4,16 @@ import { createStore } from "zustand/vanilla";
 export type View = "app" | "verify_email" | "setup_username";
 export type WorkspaceTab = "draft" | "automation" | "tools" | "settings";
 
+// An update the shell's updater offers: its version and release notes.
+export interface UpdateOffer {
+  version: string;
+  notes: string;
+}
+
 export interface UpdaterState {
-  status: "idle" | "checking" | "available" | "installing" | "error";
-  offeredVersion: string;
-  releaseNotes: string;
+  status: "idle" | "checking" | "available" | "installing" | "up-to-date" | "error";
+  // The offer held since the last check that found one; dismissing the update bar keeps it.
+  offer: UpdateOffer | null;
   error: string;
   installing: boolean;
 }
@@ -62,7 +68,7 @@ export const appStore = createStore<AppStore>()((set) => ({
   riotName: "",
   riotTag: "NA1",
   selfRegion: "na1",
-  updater: { status: "idle", offeredVersion: "", releaseNotes: "", error: "", installing: false },
+  updater: { status: "idle", offer: null, error: "", installing: false },
   forcedUpdate: { shown: false, minimumVersion: "", remindersUsed: 0 },
   announcement: { text: "", id: "", shown: false },
   deviceBan: { banned: false, message: "", deviceId: "" },

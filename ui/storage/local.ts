@@ -250,6 +250,14 @@ export const storage = {
   setupComplete: {
     get: (puuid: string | null) => defaultOff(setupKey(puuid)),
     set: (puuid: string | null) => write(setupKey(puuid), "true"),
+    // Whether setup was ever finished here, by the guest or for any Riot account.
+    anyCompleted: () => {
+      for (let i = 0; i < backend.length; i++) {
+        const key = backend.key(i);
+        if (key?.startsWith("setup_complete_") && read(key) === "true") return true;
+      }
+      return false;
+    },
   },
   riotAccountSettings: {
     get: (puuid: string): Record<string, unknown> | null =>

@@ -41,6 +41,11 @@ function mirror<S, V>(
 export function startPersistence(): () => void {
   const stops = [
     mirror(appStore, (s) => s.selfRegion, storage.selfRegion.set),
+    mirror(
+      appStore,
+      (s) => s.forcedUpdate.remindersUsed,
+      (used) => (used === 0 ? storage.updateWarnings.clear() : storage.updateWarnings.set(used)),
+    ),
     mirror(draftStore, (s) => s.queueProfileMap, storage.queueProfileMap.set),
     mirror(draftStore, (s) => s.roleProfiles, storage.roleProfiles.set),
     mirror(roleAutoPickStore, (s) => s.enabled, storage.roleAutoPick.set),

@@ -1,0 +1,26 @@
+import { Overlay } from "../shell/Overlay";
+import { useApp } from "../state/app";
+import { dismissAnnouncement } from "./runtime";
+
+// The operators' message is text: React escapes it, and the card keeps its line breaks by style.
+export function AnnouncementCard() {
+  const { shown, text } = useApp((s) => s.announcement);
+  const bootReady = useApp((s) => s.bootReady);
+  if (!shown || !bootReady || !text) return null;
+  return (
+    <Overlay id="announcement" label="Announcement">
+      <div className="announcement">
+        <div className="announcement-icon" aria-hidden="true">
+          📢
+        </div>
+        <div className="eyebrow">ANNOUNCEMENT</div>
+        <p className="announcement-text">{text}</p>
+        <div className="dialog-actions">
+          <button type="button" className="btn btn-primary" onClick={dismissAnnouncement}>
+            OK
+          </button>
+        </div>
+      </div>
+    </Overlay>
+  );
+}

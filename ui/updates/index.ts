@@ -1,0 +1,3 @@
+export { UpdatesLayer } from "./UpdatesLayer";
+export { RepairButton, UpdaterControls } from "./UpdaterControls";
+export { startUpdates } from "./runtime";
