@@ -19,6 +19,7 @@ import { TitleBar } from "./TitleBar";
 import { TrayCloseDialog } from "./TrayCloseDialog";
 import { appViews, type AppViews } from "./views";
 import { Workspace } from "./Workspace";
+import { UpdatesLayer } from "../updates";
 
 // The web view's own context menu offers reload and inspect; only administrators get it.
 export function suppressContextMenu(doc: Document, isAdmin: () => boolean): () => void {
@@ -76,6 +77,7 @@ export function App({
         {view === "verify_email" && <VerifyEmailScreen />}
         {view === "setup_username" && <UsernameScreen />}
         <DeviceBanScreen />
+        <UpdatesLayer />
       </div>
     </ServicesProvider>
   );

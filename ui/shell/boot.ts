@@ -15,6 +15,7 @@ import { createLcuPollMemory, startLcuPoll, type LcuPollDeps } from "./lcu-poll"
 import { createPageRiotAccountTracker, riotIdPrefill } from "./riot-account";
 import { pageServices, type Services } from "./services";
 import { createUninstallCleanup } from "./uninstall-cleanup";
+import { startUpdates } from "../updates";
 
 export const kSetupAutoOpenDelayMs = 120;
 
@@ -128,6 +129,7 @@ export function boot(services: Services = pageServices()): () => void {
 
   teardowns.push(startDashboard(services));
   teardowns.push(startAccount(services));
+  teardowns.push(startUpdates(services));
   teardowns.push(
     services.events.listen("window-resized", (payload) => {
       const resized = parseWindowResized(payload);
