@@ -20,6 +20,7 @@ import { TrayCloseDialog } from "./TrayCloseDialog";
 import { appViews, type AppViews } from "./views";
 import { Workspace } from "./Workspace";
 import { UpdatesLayer } from "../updates";
+import { AdminPanel } from "../admin";
 
 // The web view's own context menu offers reload and inspect; only administrators get it.
 export function suppressContextMenu(doc: Document, isAdmin: () => boolean): () => void {
@@ -72,6 +73,7 @@ export function App({
             <TrayCloseDialog />
             <SettingsOverlay dataSectionExtras={views.settingsDataExtras} />
             <SignInDialog />
+            <AdminPanel />
           </div>
         )}
         {view === "verify_email" && <VerifyEmailScreen />}

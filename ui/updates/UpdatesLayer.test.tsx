@@ -73,7 +73,9 @@ function start(version: string) {
       config,
       updater,
       getAppConfig: async () =>
-        minimumVersion === null ? null : { fields: { min_version: { stringValue: minimumVersion } } },
+        minimumVersion === null
+          ? null
+          : { fields: { min_version: { stringValue: minimumVersion } } },
       console: { error: () => {} },
     }),
   );

@@ -8,7 +8,9 @@ function doc(fields: { message?: string; id?: string; audience?: string; targets
   if (fields.id !== undefined) out["id"] = { stringValue: fields.id };
   if (fields.audience !== undefined) out["audience"] = { stringValue: fields.audience };
   if (fields.targets !== undefined)
-    out["target_uids"] = { arrayValue: { values: fields.targets.map((t) => ({ stringValue: t })) } };
+    out["target_uids"] = {
+      arrayValue: { values: fields.targets.map((t) => ({ stringValue: t })) },
+    };
   return { name: "projects/p/databases/(default)/documents/config/announcement", fields: out };
 }
 
@@ -32,12 +34,17 @@ describe("announcement audience", () => {
     ["admin", [], guest, false],
     ["everyone-new", [], guest, true],
   ] as const)("audience %s %o for %o: %s", (audience, targets, viewer, shown) => {
-    const found = announcementFor(doc({ message: "Hi", id: "1-x", audience, targets: [...targets] }), viewer);
+    const found = announcementFor(
+      doc({ message: "Hi", id: "1-x", audience, targets: [...targets] }),
+      viewer,
+    );
     expect(found !== null).toBe(shown);
   });
 
   it("treats a missing audience as everyone and trims the message", () => {
-    expect(announcementFor(doc({ message: "  Patch day\nRestart later  ", id: "7-all" }), guest)).toEqual({
+    expect(
+      announcementFor(doc({ message: "  Patch day\nRestart later  ", id: "7-all" }), guest),
+    ).toEqual({
       message: "Patch day\nRestart later",
       identity: "7-all",
     });

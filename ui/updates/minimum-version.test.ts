@@ -39,8 +39,18 @@ describe("minimum version", () => {
       "A critical update is available (v1.0.60). You have 1 reminder left before the app locks.",
       "Remind me in 30 min (1 reminder left)",
     ],
-    [3, "Update Required to Continue", "Brisvane cannot be used until you update to v1.0.60.", null],
-    [7, "Update Required to Continue", "Brisvane cannot be used until you update to v1.0.60.", null],
+    [
+      3,
+      "Update Required to Continue",
+      "Brisvane cannot be used until you update to v1.0.60.",
+      null,
+    ],
+    [
+      7,
+      "Update Required to Continue",
+      "Brisvane cannot be used until you update to v1.0.60.",
+      null,
+    ],
   ])("with %i reminders used the lock reads %s", (used, title, text, remindLabel) => {
     expect(lockTexts("1.0.60", used)).toEqual({ title, text, remindLabel });
   });

@@ -15,7 +15,11 @@ export function decodeOffer(value: unknown): UpdateOffer | null {
   const offer = value as { version?: unknown; body?: unknown; notes?: unknown };
   if (typeof offer.version !== "string" || offer.version === "") return null;
   const notes =
-    typeof offer.body === "string" ? offer.body : typeof offer.notes === "string" ? offer.notes : "";
+    typeof offer.body === "string"
+      ? offer.body
+      : typeof offer.notes === "string"
+        ? offer.notes
+        : "";
   return { version: offer.version, notes };
 }
 

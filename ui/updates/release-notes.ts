@@ -173,11 +173,7 @@ export const kReleaseNotes: Readonly<Record<string, readonly ReleaseNote[]>> = {
     ),
   ],
   "1.0.55": [
-    note(
-      "Faster",
-      "Quicker startup",
-      "Brisvane starts noticeably faster on most machines.",
-    ),
+    note("Faster", "Quicker startup", "Brisvane starts noticeably faster on most machines."),
     note(
       "Tray",
       "Better close behavior",

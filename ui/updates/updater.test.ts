@@ -77,7 +77,9 @@ describe("update check", () => {
       status: "error",
       error: "manifest signature invalid",
     });
-    expect(logged).toEqual([["[Updater] check() failed:", new Error("manifest signature invalid")]]);
+    expect(logged).toEqual([
+      ["[Updater] check() failed:", new Error("manifest signature invalid")],
+    ]);
     await vi.advanceTimersByTimeAsync(8_000);
     expect(appStore.getState().updater).toMatchObject({ status: "idle", error: "" });
   });
