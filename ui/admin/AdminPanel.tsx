@@ -148,7 +148,7 @@ function AdminPanelCard({ confirm }: { confirm(question: string): boolean }) {
               active={tab === "devices"}
               commands={commands}
               confirm={confirm}
-              message={message}
+              message={tab === "devices" ? message : kNoMessage}
               setMessage={show}
             />
           </div>

@@ -43,6 +43,7 @@ export function CreateTab({
   return (
     <form
       className="admin-form"
+      noValidate
       onSubmit={(e) => {
         e.preventDefault();
         void create();
