@@ -6,8 +6,8 @@ describe("release notes", () => {
   it.each([
     // A first start with empty storage remembers the version without notes.
     [{ version: "1.0.70", lastSeen: null, anySetupCompleted: false }, "remember"],
-    // A fresh install of a version with its own notes still shows them.
-    [{ version: "1.0.57", lastSeen: null, anySetupCompleted: false }, "due"],
+    // A fresh install shows none, even of a version with its own notes.
+    [{ version: "1.0.57", lastSeen: null, anySetupCompleted: false }, "remember"],
     // A reinstall over kept data (setup done before) shows them once.
     [{ version: "1.0.70", lastSeen: null, anySetupCompleted: true }, "due"],
     // An upgrade with data kept.

@@ -217,12 +217,12 @@ export interface ReleaseNotesFacts {
 }
 
 // "due": show the notes for this version; "remember": store the version as seen without notes;
-// "nothing": the version is already the one seen. A fresh installation (nothing seen, no setup
-// ever finished) is only shown notes written for exactly its version.
+// "nothing": the version is already the one seen. Only a machine with earlier traces (a version
+// seen before, or a first-run setup finished, as after a reinstall over kept data) is shown
+// notes: a fresh installation has nothing it was updated from, whatever notes its version has.
 export function releaseNotesDecision(facts: ReleaseNotesFacts): "due" | "remember" | "nothing" {
   const { version, lastSeen } = facts;
   if (lastSeen === version) return "nothing";
-  const traces =
-    Object.hasOwn(kReleaseNotes, version) || lastSeen !== null || facts.anySetupCompleted;
+  const traces = lastSeen !== null || facts.anySetupCompleted;
   return isNewer(version, lastSeen) && traces ? "due" : "remember";
 }
