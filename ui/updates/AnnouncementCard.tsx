@@ -13,7 +13,7 @@ export function AnnouncementCard() {
         <div className="announcement-icon" aria-hidden="true">
           📢
         </div>
-        <div className="eyebrow">ANNOUNCEMENT</div>
+        <h2 className="eyebrow announcement-heading">ANNOUNCEMENT</h2>
         <p className="announcement-text">{text}</p>
         <div className="dialog-actions">
           <button type="button" className="btn btn-primary" onClick={dismissAnnouncement}>

@@ -1,0 +1,141 @@
+// Announcements and the minimum-version lock as a player sees them, published by an operator
+// through the program's own operator commands against the cloud emulators.
+import { Cloud } from "../fixtures/cloud";
+import { expect, test as base } from "../fixtures/harness";
+import type { Bridge } from "../fixtures/bridge";
+
+const test = base.extend<{ operatorToken: string }, { cloud: Cloud }>({
+  cloud: [
+    async ({}, use) => {
+      const cloud = Cloud.start();
+      await use(cloud);
+      cloud.stop();
+    },
+    { scope: "worker", timeout: 90_000 },
+  ],
+  stackOptions: [async ({ cloud }, use) => use({ settings: cloud.settings }), { scope: "worker" }],
+  operatorToken: [
+    async ({ cloud, stack }, use) => {
+      const operator = await cloud.account(`op-${Date.now()}@example.com`, { operator: true });
+      const login = await stack.bridge.invoke<{
+        success: boolean;
+        is_admin: boolean;
+        id_token: string;
+      }>("login", { email: operator.email, password: operator.password });
+      expect(login).toMatchObject({ success: true, is_admin: true });
+      await use(login.id_token);
+    },
+    { scope: "test" },
+  ],
+});
+
+async function publish(
+  bridge: Bridge,
+  idToken: string,
+  message: string,
+  audience: string,
+  targetUids: string[] = [],
+) {
+  const result = await bridge.invoke("set_announcement", {
+    message,
+    audience,
+    targetUids,
+    idToken,
+  });
+  expect(result).toMatchObject({ success: true });
+}
+
+async function setMinimum(bridge: Bridge, idToken: string, version: string) {
+  expect(await bridge.invoke("set_min_version", { version, idToken })).toMatchObject({
+    success: true,
+    message: "Min version set.",
+  });
+}
+
+test.describe.configure({ mode: "serial" });
+
+test("an announcement for everyone shows to a guest once, as text", async ({
+  bridge,
+  operatorToken,
+  appPage,
+  artifactPath,
+}) => {
+  await setMinimum(bridge, operatorToken, "0.0.0");
+  await publish(
+    bridge,
+    operatorToken,
+    "  <b>Servers</b> restart at 02:00\nSave your drafts.  ",
+    "all",
+  );
+  await appPage.reload();
+  const card = appPage.getByRole("dialog", { name: "Announcement" });
+  await expect(card).toBeVisible();
+  await expect(card.getByText("ANNOUNCEMENT")).toBeVisible();
+  const text = card.locator(".announcement-text");
+  await expect(text).toHaveText("<b>Servers</b> restart at 02:00\nSave your drafts.");
+  await expect(text.locator("b")).toHaveCount(0);
+  await appPage.screenshot({ path: artifactPath("announcement.png"), animations: "disabled" });
+
+  await card.getByRole("button", { name: "OK" }).click();
+  await expect(card).toBeHidden();
+  // Dismissed on this machine: the next page load reads it again and keeps it away.
+  const read = appPage.waitForResponse((r) => r.url().includes("/documents/config/announcement"));
+  await appPage.reload();
+  await read;
+  await expect(appPage.getByRole("dialog", { name: "Announcement" })).toBeHidden();
+});
+
+test("an announcement for specific users is not shown to a guest", async ({
+  bridge,
+  cloud,
+  operatorToken,
+  appPage,
+}) => {
+  const player = await cloud.account(`player-${Date.now()}@example.com`);
+  await publish(bridge, operatorToken, "Testers: try the new picker", "users", [player.uid]);
+  const read = appPage.waitForResponse((r) => r.url().includes("/documents/config/announcement"));
+  await appPage.reload();
+  expect((await read).ok()).toBe(true);
+  await expect(appPage.getByRole("dialog", { name: "Announcement" })).toBeHidden();
+  await publish(bridge, operatorToken, "", "all");
+});
+
+test("a minimum version above ours locks a player, counting its three reminders down", async ({
+  bridge,
+  operatorToken,
+  appPage,
+  artifactPath,
+}) => {
+  await setMinimum(bridge, operatorToken, "99.0.0");
+  await appPage.reload();
+  const lock = appPage.getByRole("dialog", { name: "Critical Update Available" });
+  await expect(lock).toBeVisible();
+  await expect(lock).toContainText(
+    "A critical update is available (v99.0.0). You have 3 reminders left before the app locks.",
+  );
+  await expect(lock.getByRole("button", { name: "⬆ Update Now to v99.0.0" })).toBeEnabled();
+  await appPage.screenshot({ path: artifactPath("forced-update.png"), animations: "disabled" });
+
+  // Each reminder hides the lock; a restart brings it back with one reminder fewer.
+  for (const left of ["3 reminders", "2 reminders", "1 reminder"]) {
+    await appPage.getByRole("button", { name: `Remind me in 30 min (${left} left)` }).click();
+    await expect(appPage.locator('[data-overlay="forced-update"]')).toBeHidden();
+    await appPage.reload();
+  }
+  const locked = appPage.getByRole("dialog", { name: "Update Required to Continue" });
+  await expect(locked).toContainText("Brisvane cannot be used until you update to v99.0.0.");
+  await expect(locked.getByRole("button", { name: /Remind me/ })).toHaveCount(0);
+  expect(await appPage.evaluate(() => localStorage.getItem("update_warnings"))).toBe("3");
+  await appPage.screenshot({
+    path: artifactPath("forced-update-locked.png"),
+    animations: "disabled",
+  });
+
+  // Cleared by the operator: the next start finds the version current and forgets the reminders.
+  await setMinimum(bridge, operatorToken, "1.0.0");
+  await appPage.reload();
+  await expect
+    .poll(() => appPage.evaluate(() => localStorage.getItem("update_warnings")))
+    .toBeNull();
+  await expect(appPage.locator('[data-overlay="forced-update"]')).toBeHidden();
+});
