@@ -1,32 +1,19 @@
 // Announcements and the minimum-version lock as a player sees them, published by an operator
 // through the program's own operator commands against the cloud emulators.
-import { Cloud } from "../fixtures/cloud";
-import { expect, test as base } from "../fixtures/harness";
 import type { Bridge } from "../fixtures/bridge";
+import { makeAccount } from "../fixtures/accounts";
+import { expect, test as base } from "../fixtures/cloud";
 
-const test = base.extend<{ operatorToken: string }, { cloud: Cloud }>({
-  cloud: [
-    async ({}, use) => {
-      const cloud = Cloud.start();
-      await use(cloud);
-      cloud.stop();
-    },
-    { scope: "worker", timeout: 90_000 },
-  ],
-  stackOptions: [async ({ cloud }, use) => use({ settings: cloud.settings }), { scope: "worker" }],
-  operatorToken: [
-    async ({ cloud, stack }, use) => {
-      const operator = await cloud.account(`op-${Date.now()}@example.com`, { operator: true });
-      const login = await stack.bridge.invoke<{
-        success: boolean;
-        is_admin: boolean;
-        id_token: string;
-      }>("login", { email: operator.email, password: operator.password });
-      expect(login).toMatchObject({ success: true, is_admin: true });
-      await use(login.id_token);
-    },
-    { scope: "test" },
-  ],
+const test = base.extend<{ operatorToken: string }>({
+  operatorToken: async ({ cloud, bridge }, use) => {
+    const operator = await makeAccount(cloud, "Steward", { operator: true });
+    const login = await bridge.invoke<{ success: boolean; is_admin: boolean; id_token: string }>(
+      "login",
+      { email: operator.email, password: operator.password },
+    );
+    expect(login).toMatchObject({ success: true, is_admin: true });
+    await use(login.id_token);
+  },
 });
 
 async function publish(
@@ -91,7 +78,7 @@ test("an announcement for specific users is not shown to a guest", async ({
   operatorToken,
   appPage,
 }) => {
-  const player = await cloud.account(`player-${Date.now()}@example.com`);
+  const player = await makeAccount(cloud, "Finch");
   await publish(bridge, operatorToken, "Testers: try the new picker", "users", [player.uid]);
   const read = appPage.waitForResponse((r) => r.url().includes("/documents/config/announcement"));
   await appPage.reload();
