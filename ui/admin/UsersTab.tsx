@@ -25,6 +25,10 @@ export function UsersTab(props: UsersTabProps) {
   );
 }
 
+// Rows have no per-user password form: the identity service sets a password only for the
+// holder of that account's own token (or for privileged service credentials, which this program
+// does not hold), and the only token the panel holds is the operator's, whose own password such
+// a form must never change.
 function UserRow({
   user,
   commands,

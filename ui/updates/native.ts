@@ -5,7 +5,8 @@ import type { UpdateOffer } from "../state/app";
 export interface UpdaterBridge {
   // An offer of a newer version, or null when this one is current.
   check(): Promise<UpdateOffer | null>;
-  // Downloads the offered package, checks its signature and installs it; the caller restarts.
+  // Downloads the package of the offer the last check found, refuses it unless its signature
+  // verifies, and installs it; the caller restarts.
   downloadAndInstall(offer: UpdateOffer): Promise<void>;
   restart(): Promise<void>;
 }
@@ -25,8 +26,9 @@ export function decodeOffer(value: unknown): UpdateOffer | null {
 
 export const updaterBridge: UpdaterBridge = {
   check: async () => decodeOffer(await callNative("shell", "updater.check")),
-  downloadAndInstall: async (offer) => {
-    await callNative("shell", "updater.download_and_install", { version: offer.version });
+  // The shell installs the offer its own last check found, never one named by the page.
+  downloadAndInstall: async () => {
+    await callNative("shell", "updater.download_and_install");
   },
   restart: async () => {
     await callNative("shell", "process.restart");
