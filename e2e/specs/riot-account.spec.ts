@@ -47,13 +47,16 @@ test("each Riot account signed in to the client gets its own draft values back",
   // The page notices a new account at its next profile read, at most every 30 s.
   test.setTimeout(150_000);
   const first = await sim.control<Summoner>("GET", "/lol-summoner/v1/current-summoner");
+  // This version was seen before, so no release notes cover the frame.
+  const version = await stack.bridge.shell<string>("app.version");
   await page.addInitScript(
-    ([firstPuuid, secondPuuid, secondStored]) => {
+    ([firstPuuid, secondPuuid, secondStored, seen]) => {
       localStorage.setItem(`setup_complete_${firstPuuid}`, "true");
       localStorage.setItem("setup_complete_guest", "true");
       localStorage.setItem(`riot_account_settings_${secondPuuid}`, secondStored);
+      localStorage.setItem("last_seen_app_version", seen);
     },
-    [first.puuid, kSecond.puuid, JSON.stringify(kSecondStored)] as const,
+    [first.puuid, kSecond.puuid, JSON.stringify(kSecondStored), version] as const,
   );
   await page.goto(stack.url);
   const app = new App(page);
