@@ -2,7 +2,7 @@
 // through the program's own operator commands against the cloud emulators.
 import type { Bridge } from "../fixtures/bridge";
 import { makeAccount } from "../fixtures/accounts";
-import { expect, test as base } from "../fixtures/cloud";
+import { expect, patchDocument, test as base } from "../fixtures/cloud";
 
 const test = base.extend<{ operatorToken: string }>({
   operatorToken: async ({ cloud, bridge }, use) => {
@@ -40,6 +40,12 @@ async function setMinimum(bridge: Bridge, idToken: string, version: string) {
 }
 
 test.describe.configure({ mode: "serial" });
+
+// The emulators may serve the next test file too: no minimum version and no announcement stay.
+test.afterAll(async ({ cloud }) => {
+  await patchDocument(cloud, "config/app", { min_version: { stringValue: "0.0.0" } });
+  await patchDocument(cloud, "config/announcement", { message: { stringValue: "" } });
+});
 
 test("an announcement for everyone shows to a guest once, as text", async ({
   bridge,

@@ -14,6 +14,7 @@ import {
 import type { ChoiceSlot } from "../state/draft";
 import { ProfileSummary } from "./FrameSummaries";
 import { StatusPanel } from "./StatusPanel";
+import { SettingsUpdates } from "../updates";
 import type { WorkspaceViews } from "./Workspace";
 
 // Where the screens of the other areas are plugged into the frame: the workspace tabs, the
@@ -31,7 +32,7 @@ export interface AppViews {
   settingsDataExtras?: ReactNode;
 }
 
-const settingsDataExtras: ReactNode = undefined;
+const settingsDataExtras: ReactNode = <SettingsUpdates />;
 
 export const appViews: AppViews = {
   workspace: {

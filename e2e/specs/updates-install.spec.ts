@@ -1,0 +1,93 @@
+import { expect, test as base } from "../fixtures/harness";
+import { UpdateHost } from "../fixtures/update-host";
+import { Account } from "../pages/account";
+
+// The update check as a player meets it, against the loopback update host: the program's own
+// updater checks the manifest and the package's minisign signature; serve mode never installs.
+const test = base.extend<object, { updateHost: UpdateHost }>({
+  updateHost: [
+    async ({}, use) => {
+      const host = await UpdateHost.start("1.0.69");
+      await use(host);
+      await host.stop();
+    },
+    { scope: "worker", timeout: 30_000 },
+  ],
+  stackOptions: [
+    async ({ updateHost }, use) => {
+      await use({ settings: updateHost.settings });
+    },
+    { scope: "worker" },
+  ],
+});
+
+test.describe.configure({ mode: "serial" });
+
+test("a newer signed version is offered 15 s after start and installed from the update bar", async ({
+  appPage,
+  updateHost,
+  artifactPath,
+}) => {
+  await updateHost.offer("1.0.69");
+  const before = await updateHost.downloads();
+  await appPage.clock.install();
+  await appPage.reload();
+  const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
+  await appPage.clock.fastForward("00:14");
+  await expect(bar).toHaveCount(0);
+  await appPage.clock.fastForward("00:01");
+  await expect(bar).toHaveText(/⬆ Brisvane 1\.0\.69 is available!/);
+
+  const account = new Account(appPage);
+  await account.openSettings();
+  await expect(account.settings.getByRole("button", { name: "⬆ Install v1.0.69" })).toBeVisible();
+  await expect(account.settings.getByText("v1.0.69 is ready to install.")).toBeVisible();
+  await expect(account.settings.getByText("What changed in v1.0.69")).toBeVisible();
+  await expect(
+    account.settings.getByText("Brisvane 1.0.69 brings faster champion icons."),
+  ).toBeVisible();
+  await account.settings.getByText("What changed in v1.0.69").scrollIntoViewIfNeeded();
+  await appPage.screenshot({ path: artifactPath("updates-settings.png"), animations: "disabled" });
+  await appPage.keyboard.press("Escape");
+  await appPage.screenshot({ path: artifactPath("updates-bar.png"), animations: "disabled" });
+
+  await bar.getByRole("button", { name: "Install Now" }).click();
+  await expect.poll(() => updateHost.downloads()).toBe(before + 1);
+  await expect(bar.getByRole("button", { name: "Installing..." })).toBeDisabled();
+});
+
+test("a package that fails its signature check is refused and the offer stays", async ({
+  appPage,
+  updateHost,
+}) => {
+  await updateHost.offer("1.0.70", "tampered");
+  const failures: string[] = [];
+  appPage.on("console", (m) => {
+    if (m.type() === "error" && m.text().startsWith("[Updater] install failed:"))
+      failures.push(m.text());
+  });
+  await appPage.clock.install();
+  await appPage.reload();
+  await appPage.clock.fastForward("00:15");
+  const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
+  await expect(bar).toHaveText(/Brisvane 1\.0\.70 is available!/);
+  await bar.getByRole("button", { name: "Install Now" }).click();
+  await expect.poll(() => failures.length).toBe(1);
+  await expect(bar.getByRole("button", { name: "Install Now" })).toBeEnabled();
+});
+
+test("the running version offered again is up to date", async ({ appPage, updateHost }) => {
+  const version = await appPage.evaluate(() => localStorage.getItem("last_seen_app_version"));
+  await updateHost.offer(version ?? "");
+  await appPage.clock.install();
+  await appPage.reload();
+  const account = new Account(appPage);
+  await account.openSettings();
+  await account.settings.getByRole("button", { name: "🔄 Check for Updates" }).click();
+  await expect(account.settings.getByRole("button", { name: "✓ Up to date" })).toBeVisible();
+  await expect(account.settings.getByText("You're on the latest version.")).toBeVisible();
+  await appPage.clock.fastForward("00:04");
+  await expect(
+    account.settings.getByRole("button", { name: "🔄 Check for Updates" }),
+  ).toBeVisible();
+});
