@@ -73,6 +73,63 @@ export interface MatchResult {
   result: "win" | "loss";
 }
 
+// The common head of every account, Riot and community answer.
+export interface CommandResult {
+  success: boolean;
+  message: string;
+}
+
+export interface BanSuggestion {
+  champion: string;
+  games_vs: number;
+  losses: number;
+  win_rate: number;
+  reason: string;
+}
+
+export interface BanSuggestionsResult extends CommandResult {
+  suggestions: BanSuggestion[];
+  games_analyzed: number;
+}
+
+export interface BanSuggestionsArgs {
+  summonerName: string;
+  tagLine: string;
+  region: string;
+  pickChamp: string;
+  pickBackup: string;
+  idToken: string;
+}
+
+export interface SmartBanEventArgs {
+  idToken: string;
+  uid: string;
+  anonymousId: string;
+  eventType: string;
+  analyticsEnabled: boolean;
+  payload: Record<string, unknown>;
+}
+
+export interface LeaderboardEntry {
+  name: string;
+  tag: string;
+  region: string;
+  level: number;
+  profile_icon_id: number;
+  tier: string;
+  rank: string;
+  lp: number;
+  wins: number;
+  losses: number;
+  win_rate: number;
+  is_self: boolean;
+  error?: string;
+}
+
+export interface LeaderboardResult extends CommandResult {
+  entries: LeaderboardEntry[];
+}
+
 export interface ArtCacheChampion {
   name: string;
   key: string;
@@ -100,6 +157,20 @@ export interface CommandMap {
   set_start_on_boot: { args: { enabled: boolean }; result: null };
   cleanup_duplicate_uninstall_entries: { args: { currentVersion: string }; result: null };
   open_url: { args: { url: string }; result: null };
+  get_ban_suggestions: { args: BanSuggestionsArgs; result: BanSuggestionsResult };
+  record_smart_ban_event: { args: SmartBanEventArgs; result: unknown };
+  fetch_leaderboard: {
+    args: { uid: string; idToken: string; selfName: string; selfTag: string; selfRegion: string };
+    result: LeaderboardResult;
+  };
+  add_friend: {
+    args: { uid: string; idToken: string; name: string; tag: string; region: string };
+    result: CommandResult;
+  };
+  remove_friend: {
+    args: { uid: string; idToken: string; name: string; tag: string };
+    result: CommandResult;
+  };
 }
 
 export type CommandName = keyof CommandMap;
@@ -132,7 +203,54 @@ const decoders: { [K in CommandName]: (value: unknown) => CommandMap[K]["result"
   set_start_on_boot: () => null,
   cleanup_duplicate_uninstall_entries: () => null,
   open_url: () => null,
+  get_ban_suggestions: (value) => {
+    const head = decodeResult(value);
+    const list = isRecord(value) && Array.isArray(value["suggestions"]) ? value["suggestions"] : [];
+    return {
+      ...head,
+      suggestions: list.filter(isRecord).map((s) => ({
+        champion: text(s["champion"]),
+        games_vs: integer(s["games_vs"]),
+        losses: integer(s["losses"]),
+        win_rate: integer(s["win_rate"]),
+        reason: text(s["reason"]),
+      })),
+      games_analyzed: isRecord(value) ? integer(value["games_analyzed"]) : 0,
+    };
+  },
+  record_smart_ban_event: (value) => value,
+  fetch_leaderboard: (value) => {
+    const head = decodeResult(value);
+    const list = isRecord(value) && Array.isArray(value["entries"]) ? value["entries"] : [];
+    return { ...head, entries: list.filter(isRecord).map(decodeLeaderboardEntry) };
+  },
+  add_friend: (value) => decodeResult(value),
+  remove_friend: (value) => decodeResult(value),
 };
+
+function decodeResult(value: unknown): CommandResult {
+  if (!isRecord(value)) throw new BridgeError("the command answered no result object");
+  return { success: value["success"] === true, message: text(value["message"]) };
+}
+
+function decodeLeaderboardEntry(e: Record<string, unknown>): LeaderboardEntry {
+  const entry: LeaderboardEntry = {
+    name: text(e["name"]),
+    tag: text(e["tag"]),
+    region: text(e["region"]),
+    level: integer(e["level"]),
+    profile_icon_id: integer(e["profile_icon_id"], 29),
+    tier: text(e["tier"]) || "UNRANKED",
+    rank: text(e["rank"]),
+    lp: integer(e["lp"]),
+    wins: integer(e["wins"]),
+    losses: integer(e["losses"]),
+    win_rate: integer(e["win_rate"]),
+    is_self: e["is_self"] === true,
+  };
+  if (typeof e["error"] === "string") entry.error = e["error"];
+  return entry;
+}
 
 function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
@@ -245,4 +363,10 @@ export const commands = {
   cleanupDuplicateUninstallEntries: (currentVersion: string) =>
     invoke("cleanup_duplicate_uninstall_entries", { currentVersion }),
   openUrl: (url: string) => invoke("open_url", { url }),
+  getBanSuggestions: (args: BanSuggestionsArgs) => invoke("get_ban_suggestions", args),
+  recordSmartBanEvent: (args: SmartBanEventArgs) => invoke("record_smart_ban_event", args),
+  fetchLeaderboard: (args: CommandMap["fetch_leaderboard"]["args"]) =>
+    invoke("fetch_leaderboard", args),
+  addFriend: (args: CommandMap["add_friend"]["args"]) => invoke("add_friend", args),
+  removeFriend: (args: CommandMap["remove_friend"]["args"]) => invoke("remove_friend", args),
 };

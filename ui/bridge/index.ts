@@ -1,6 +1,11 @@
 export { BridgeError } from "./client";
 export { commands, invoke } from "./commands";
 export type {
+  BanSuggestion,
+  BanSuggestionsResult,
+  CommandResult,
+  LeaderboardEntry,
+  LeaderboardResult,
   ArtCacheChampion,
   ChampionNames,
   CommandMap,

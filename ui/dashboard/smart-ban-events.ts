@@ -1,15 +1,24 @@
 // The one place the dashboard and the picker report smart-ban events: a start of the automation
-// and a ban chosen by hand. The events are analytics for the maker's ban suggestions; recording
-// them needs the signed-in account, the device ID and the "Improve smart bans" setting, none of
-// which the page has yet. Until the recording command and that setting exist, an event is built
-// and handed to the page's sink (see the page services), which keeps nothing and sends nothing: sending without the
-// player's consent setting would be wrong, so the safe default is silence.
+// and a ban chosen by hand. The events are analytics for the maker's ban suggestions; the page's
+// sink (companion/smart-ban.ts) adds the base fields and sends them only while the player has
+// "Improve smart bans" on.
 
-export type SmartBanEventType = "automation_started" | "manual_ban_selected";
+export type SmartBanEventType =
+  | "automation_started"
+  | "manual_ban_selected"
+  | "suggested_ban_accepted"
+  | "smart_ban_analysis"
+  | "match_result";
 
 export interface SmartBanEvent {
   eventType: SmartBanEventType;
-  fields: { pickChampion?: string; banChampion: string; source: string };
+  // The event's own fields; the sender lays them over the base fields.
+  fields: {
+    pickChampion?: string;
+    banChampion: string;
+    source: string;
+    [field: string]: string | number | undefined;
+  };
 }
 
 export type SmartBanSink = (event: SmartBanEvent) => void;
@@ -24,6 +33,7 @@ function send(sink: SmartBanSink, event: SmartBanEvent): void {
 }
 
 export const smartBanEvents = {
+  send,
   automationStarted: (sink: SmartBanSink, pickChampion: string, banChampion: string) =>
     send(sink, {
       eventType: "automation_started",

@@ -3,6 +3,7 @@ import { parseWindowResized } from "../bridge";
 import { catalogueStore, loadCatalogue } from "../champions/catalogue";
 import { startArtCache } from "../champions/art-cache";
 import { dodgeTimerStore } from "../companion/dodge-timer";
+import { startCompanion } from "../companion/runtime";
 import { startDashboard } from "../dashboard/runtime";
 import { pageConfig } from "../lib/page-config";
 import { hydrateStores, startPersistence } from "../storage/persist";
@@ -130,6 +131,7 @@ export function boot(services: Services = pageServices()): () => void {
   teardowns.push(startDashboard(services));
   teardowns.push(startAccount(services));
   teardowns.push(startUpdates(services));
+  teardowns.push(startCompanion(services));
   teardowns.push(
     services.events.listen("window-resized", (payload) => {
       const resized = parseWindowResized(payload);

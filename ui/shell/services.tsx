@@ -1,6 +1,7 @@
 import { createContext, useContext, type ReactNode } from "react";
 
 import { commands, endEventReplay, listen, shell } from "../bridge";
+import { createPageSmartBanSink } from "../companion/runtime";
 import type { SmartBanSink } from "../dashboard/smart-ban-events";
 import { voiceLines, type VoicePlayer } from "../dashboard/picker/voice-lines";
 import { browserTimers, type Timers } from "../lib/periodic";
@@ -24,10 +25,6 @@ export interface Services {
   smartBan: SmartBanSink;
 }
 
-// Smart-ban events need the signed-in account, the device ID and the "Improve smart bans"
-// setting before they may be recorded; until the page has those, the events go nowhere.
-const silentSmartBan: SmartBanSink = () => {};
-
 export function pageServices(overrides: Partial<Services> = {}): Services {
   return {
     commands,
@@ -39,7 +36,8 @@ export function pageServices(overrides: Partial<Services> = {}): Services {
     fetch: undefined,
     playStatusSounds: (previousPhase, status) => void playStatusSounds(previousPhase, status, true),
     voice: voiceLines,
-    smartBan: silentSmartBan,
+    // Sent with the account, the device ID and the plan, only while "Improve smart bans" is on.
+    smartBan: createPageSmartBanSink(commands),
     ...overrides,
   };
 }

@@ -1,0 +1,111 @@
+import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
+import { automationStore } from "../dashboard/automation";
+import type { SmartBanSink } from "../dashboard/smart-ban-events";
+import type { Services } from "../shell/services";
+import { appStore } from "../state/app";
+import { draftStore } from "../state/draft";
+import { lcuStore } from "../state/lcu";
+import { overlayStore } from "../state/overlays";
+import { isSignedIn, sessionStore } from "../state/session";
+import { storage } from "../storage/local";
+import { clearAnalysisMessages } from "./analysis";
+import { dodgeTimerStore } from "./dodge-timer";
+import {
+  kPostGameSpacingMs,
+  pageSmartBanSink,
+  postGameDecision,
+  withRecordedGame,
+  type SmartBanContext,
+} from "./smart-ban";
+
+export const kRiotKeyUpdatedEvent = "riot-key-updated";
+
+// What the smart-ban events are sent with, read at the moment of each event.
+export function pageSmartBanContext(): SmartBanContext {
+  const app = appStore.getState();
+  return {
+    analyticsEnabled: storage.contributeAnalytics.get(),
+    session: sessionStore.getState().session,
+    deviceId: app.deviceBan.deviceId || storage.deviceId.get() || "",
+    draft: draftStore.getState(),
+    selfRegion: app.selfRegion,
+    riotProfile: lcuStore.getState().riotProfile,
+    appVersion: app.appVersion,
+  };
+}
+
+export function createPageSmartBanSink(commands: Services["commands"]): SmartBanSink {
+  return pageSmartBanSink({
+    record: (args) => commands.recordSmartBanEvent(args),
+    context: pageSmartBanContext,
+  });
+}
+
+// One post-game check: reports the pending match's result once the client has it.
+export async function checkPostGame(
+  services: Pick<Services, "commands" | "smartBan">,
+  isCancelled: () => boolean = () => false,
+): Promise<void> {
+  const pending = automationStore.getState().pendingMatch;
+  if (!pending || pending.pick === "" || pending.ban === "") return;
+  let game;
+  try {
+    game = await services.commands.getLatestCompletedMatchResult();
+  } catch {
+    return;
+  }
+  if (isCancelled() || automationStore.getState().pendingMatch !== pending) return;
+  const recorded = storage.smartBanRecordedMatches.get();
+  const decision = postGameDecision(pending, game, recorded);
+  if (decision.kind === "wait") return;
+  automationStore.setState({ pendingMatch: null });
+  if (decision.kind === "forget") return;
+  storage.smartBanRecordedMatches.set(withRecordedGame(recorded, decision.gameId));
+  services.smartBan(decision.event);
+}
+
+// The companion views' page-lifetime work: the manual dodge timer restored and counted down,
+// the post-game lookup while analytics is on, and the reaction to a new Riot key.
+export function startCompanion(services: Services): () => void {
+  const { timers } = services;
+  let cancelled = false;
+  dodgeTimerStore.getState().restore(services.clock());
+  const tick = timers.setInterval(() => dodgeTimerStore.getState().tick(), 1000);
+
+  // Spaced by the time of the last lookup as well as by the interval, so that runs that overlap
+  // (a slow client) cannot report the same game twice.
+  let lastLookup = -Infinity;
+  const postGame = timers.setInterval(() => {
+    if (!lcuStore.getState().lcuConnected || !storage.contributeAnalytics.get()) return;
+    const pending = automationStore.getState().pendingMatch;
+    if (!pending || pending.pick === "" || pending.ban === "") return;
+    const now = services.now();
+    if (now - lastLookup < kPostGameSpacingMs) return;
+    lastLookup = now;
+    void checkPostGame(services, () => cancelled);
+  }, kPostGameSpacingMs);
+
+  const onKeyUpdated = () => {
+    clearAnalysisMessages();
+    if (overlayStore.getState().leaderboard && isSignedIn(sessionStore.getState().session)) {
+      void loadLeaderboard(services);
+    }
+  };
+  const target = typeof window !== "undefined" ? window : null;
+  target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+
+  // A change of the leaderboard region while the leaderboard is open reloads it at once.
+  const stopRegion = appStore.subscribe((state, previous) => {
+    if (state.selfRegion === previous.selfRegion) return;
+    if (overlayStore.getState().leaderboard) void loadLeaderboard(services);
+  });
+
+  return () => {
+    cancelled = true;
+    timers.clearInterval(tick);
+    timers.clearInterval(postGame);
+    target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+    stopRegion();
+    leaderboardStore.setState({ loading: false });
+  };
+}
