@@ -1,3 +1,4 @@
+import { SuggestedBans } from "../companion/SuggestedBans";
 import { activeProfile, isQueueDown, kQueueOptions, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { useAutomation } from "./automation";
@@ -151,7 +152,7 @@ export function DraftPlanTab() {
           <h3 className="db-card-title" id="db-bans">
             Bans
           </h3>
-          {/* The suggested-ban chips go here once the ban suggestions exist. */}
+          <SuggestedBans />
           <div className="db-slots">
             <Slot slot="ban_champ" />
             <Slot slot="ban_backup" />

@@ -74,6 +74,7 @@ export function App({
             <SettingsOverlay dataSectionExtras={views.settingsDataExtras} />
             <SignInDialog />
             <AdminPanel />
+            {views.overlays}
           </div>
         )}
         {view === "verify_email" && <VerifyEmailScreen />}

@@ -5,7 +5,7 @@ import { useLcu } from "../state/lcu";
 import { AccountMenu } from "./AccountMenu";
 import { ConnectionIndicator } from "./ConnectionIndicator";
 import { Emblem } from "./Emblem";
-import { ProfileChip } from "./ProfileChip";
+import { ProfileButton, TrophyButton } from "../community";
 import "./TitleBar.css";
 import { WindowControls } from "./WindowControls";
 
@@ -35,9 +35,10 @@ export function TitleBar() {
             Brisvane
           </span>
         </div>
+        <TrophyButton />
       </div>
       <div className="title-bar-centre">
-        {profile ? <ProfileChip profile={profile} /> : <ConnectionIndicator />}
+        {profile ? <ProfileButton profile={profile} /> : <ConnectionIndicator />}
       </div>
       <div className="title-bar-right">
         <AccountMenu />

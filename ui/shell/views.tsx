@@ -11,9 +11,15 @@ import {
   RoleAutoPickCard,
   StartSection,
 } from "../dashboard";
+import {
+  DebugLog,
+  DodgeTimerBar,
+  MatchAnalysisCard,
+  PersonalBanListCard,
+  SmartBansCard,
+} from "../companion";
+import { CommunityOverlays, ProfileLeaderboardCard, RiotProfileCard } from "../community";
 import type { ChoiceSlot } from "../state/draft";
-import { ProfileSummary } from "./FrameSummaries";
-import { StatusPanel } from "./StatusPanel";
 import { SettingsUpdates } from "../updates";
 import type { WorkspaceViews } from "./Workspace";
 
@@ -30,6 +36,8 @@ export interface AppViews {
   // The updater's part of the settings' Data section (check or install, its note, the release
   // notes, repair), shown in both the overlay and the embedded panel.
   settingsDataExtras?: ReactNode;
+  // Overlays of the other areas, drawn over the workspace (they place themselves in the stack).
+  overlays?: ReactNode;
 }
 
 const settingsDataExtras: ReactNode = <SettingsUpdates />;
@@ -37,13 +45,22 @@ const settingsDataExtras: ReactNode = <SettingsUpdates />;
 export const appViews: AppViews = {
   workspace: {
     draft: <DraftPlanTab />,
-    automation: <AutomationTab />,
+    automation: (
+      <>
+        <AutomationTab />
+        <PersonalBanListCard />
+      </>
+    ),
     tools: (
       <>
-        <ProfileSummary />
+        <RiotProfileCard />
+        <ProfileLeaderboardCard />
+        <SmartBansCard />
+        <MatchAnalysisCard />
         <RoleAutoPickCard />
       </>
     ),
+    dodgeTimerBar: <DodgeTimerBar />,
     startSection: <StartSection />,
     settings: (
       <SettingsPanel
@@ -55,5 +72,6 @@ export const appViews: AppViews = {
   },
   settingsDataExtras,
   picker: <ChampionPicker />,
-  debugLog: <StatusPanel />,
+  debugLog: <DebugLog />,
+  overlays: <CommunityOverlays />,
 };

@@ -48,6 +48,9 @@ export interface StatusStore extends StatusState {
   beginSimulation(status: AutoStatus): void;
   simulationStep(status: AutoStatus): void;
   clear(): void;
+  // A line of the page's own in the log only (the Debug Log's session dump); the status line
+  // and the running flag stay as they are.
+  note(message: string, phase: string, at: number): void;
 }
 
 export function parseAutoStatus(payload: unknown): AutoStatus | null {
@@ -85,6 +88,14 @@ export const statusStore = createStore<StatusStore>()((set, get) => ({
     set({ status });
   },
   clear: () => set({ entries: [] }),
+  note: (message, phase, at) =>
+    set((state) => ({
+      entries: [
+        ...state.entries,
+        { running: state.running, message, phase, at, seq: state.nextSeq },
+      ].slice(-kStatusLogLimit),
+      nextSeq: state.nextSeq + 1,
+    })),
 }));
 
 export function useStatus<T>(select: (state: StatusStore) => T): T {

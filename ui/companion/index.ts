@@ -1,0 +1,5 @@
+export { DebugLog } from "./DebugLog";
+export { DodgeTimerBar } from "./DodgeTimerBar";
+export { PersonalBanListCard } from "./PersonalBanListCard";
+export { SuggestedBans } from "./SuggestedBans";
+export { MatchAnalysisCard, SmartBansCard } from "./ToolsCards";
