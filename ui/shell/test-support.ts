@@ -1,6 +1,9 @@
 import type { RiotProfile } from "../bridge";
 import { commands, endEventReplay, listen, shell, installTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
+import { analysisStore } from "../companion/analysis";
+import { dodgeTimerStore } from "../companion/dodge-timer";
+import { leaderboardStore } from "../community/leaderboard";
 import { automationStore } from "../dashboard/automation";
 import { pickerStore } from "../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../dashboard/role-auto-pick";
@@ -29,6 +32,9 @@ const kStores = [
   pickerStore,
   roleAutoPickStore,
   preferencesStore,
+  analysisStore,
+  dodgeTimerStore,
+  leaderboardStore,
 ];
 
 // A fresh page for each test: empty storage, every store at its defaults and a native side that
