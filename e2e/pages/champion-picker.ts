@@ -37,7 +37,7 @@ export class ChampionPicker {
   shown(): Promise<string[]> {
     return this.grid
       .getByRole("listitem")
-      .getByRole("button")
+      .locator(".cp-card")
       .evaluateAll((cards) =>
         cards.map((c) => (c.getAttribute("aria-label") ?? "").replace(/ \(\w\d\)$/, "")),
       );

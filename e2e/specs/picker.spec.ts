@@ -83,9 +83,13 @@ test("a ban slot covers picked champions, and the picker closes by its button an
   await expect(picker.card("Ahri")).toHaveAttribute("aria-disabled", "true");
   // Playwright would wait for a disabled-looking card forever; the player can still click it.
   await picker.card("Ahri").click({ force: true });
-  // Covered: nothing chosen, the picker stays.
+  // Covered: nothing chosen, the picker stays, and the champion's details open instead.
   await expect(picker.root).toBeVisible();
   await expect(plan.slot("Primary Ban")).toHaveAccessibleName("Primary Ban: empty");
+  const details = appPage.getByRole("dialog", { name: "Ahri details" });
+  await expect(details).toBeVisible();
+  await details.getByRole("button", { name: "Close" }).click();
+  await expect(details).toBeHidden();
 
   // The empty area around the grid closes it and forgets the search.
   const box = await picker.space.boundingBox();

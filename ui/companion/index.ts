@@ -3,3 +3,5 @@ export { DodgeTimerBar } from "./DodgeTimerBar";
 export { PersonalBanListCard } from "./PersonalBanListCard";
 export { SuggestedBans } from "./SuggestedBans";
 export { MatchAnalysisCard, SmartBansCard } from "./ToolsCards";
+export { CompanionOverlays } from "./CompanionOverlays";
+export { toggleChampionInfo } from "./champion-info";

@@ -43,7 +43,9 @@ describe("stored state at boot", () => {
 
     expect(screen.getByText("Auto-loads Default")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: /^Primary Pick:/ }));
-    const cards = within(screen.getByRole("list", { name: "Champions" })).getAllByRole("button");
+    const cards = within(screen.getByRole("list", { name: "Champions" }))
+      .getAllByRole("button")
+      .filter((b) => b.classList.contains("cp-card")); // not the cards' info controls
     expect(cards.slice(0, 2).map((c) => c.getAttribute("aria-label"))).toEqual(["Zed", "Ahri"]);
 
     tab(/Tools/);

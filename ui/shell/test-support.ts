@@ -2,6 +2,7 @@ import type { RiotProfile } from "../bridge";
 import { commands, endEventReplay, listen, shell, installTransport } from "../bridge";
 import { TestTransport } from "../bridge/test-transport";
 import { analysisStore } from "../companion/analysis";
+import { championInfoStore } from "../companion/champion-info";
 import { dodgeTimerStore } from "../companion/dodge-timer";
 import { leaderboardStore } from "../community/leaderboard";
 import { automationStore } from "../dashboard/automation";
@@ -33,6 +34,7 @@ const kStores = [
   roleAutoPickStore,
   preferencesStore,
   analysisStore,
+  championInfoStore,
   dodgeTimerStore,
   leaderboardStore,
 ];

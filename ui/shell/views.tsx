@@ -12,6 +12,7 @@ import {
   StartSection,
 } from "../dashboard";
 import {
+  CompanionOverlays,
   DebugLog,
   DodgeTimerBar,
   MatchAnalysisCard,
@@ -73,5 +74,10 @@ export const appViews: AppViews = {
   settingsDataExtras,
   picker: <ChampionPicker />,
   debugLog: <DebugLog />,
-  overlays: <CommunityOverlays />,
+  overlays: (
+    <>
+      <CompanionOverlays />
+      <CommunityOverlays />
+    </>
+  ),
 };

@@ -1,6 +1,8 @@
 import { memo, useRef, type DragEvent, type RefObject } from "react";
 
 import { catalogueStore, ChampionPortrait } from "../../champions";
+import { CardExtras } from "../../companion/CardExtras";
+import { toggleChampionInfo } from "../../companion/champion-info";
 import { useServices } from "../../shell/services";
 import { useNearView } from "./near-view";
 import { pickerActions, chooseChampion } from "./picker-store";
@@ -63,8 +65,9 @@ export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps)
       aria-disabled={covered}
       aria-label={badge ? `${name} (${badge})` : name}
       onClick={() => {
-        // A covered card cannot be chosen; its details popup will open here once it exists.
-        if (!covered) chooseChampion(services, name);
+        // A covered card cannot be chosen; its details popup opens instead.
+        if (covered) toggleChampionInfo(name);
+        else chooseChampion(services, name);
       }}
       {...drag}
     >
@@ -81,6 +84,7 @@ export const ChampionCard = memo(function ChampionCard(props: ChampionCardProps)
         </span>
       )}
       <span className="cp-card-name">{name}</span>
+      <CardExtras name={name} />
     </button>
   );
 });

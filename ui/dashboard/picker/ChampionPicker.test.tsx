@@ -38,6 +38,7 @@ const grid = () => screen.getByRole("list", { name: "Champions" });
 const cards = () =>
   within(grid())
     .getAllByRole("button")
+    .filter((b) => b.classList.contains("cp-card")) // not the cards' info controls
     .map((b) => b.getAttribute("aria-label"));
 const choices = () => activeProfile(draftStore.getState());
 
