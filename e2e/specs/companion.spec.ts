@@ -83,3 +83,76 @@ test("the ban chips fill the ban slots from the counter table", async ({ appPage
     await expect(chips.getByRole("button", { name })).toBeVisible();
   }
 });
+
+test("the champion info popup shows abilities and tips, and notes import the tips", async ({
+  appPage,
+  artifactPath,
+}) => {
+  const plan = new DraftPlan(appPage);
+  await plan.openPicker("Primary Pick");
+  await plan.picker.search.fill("Ahri");
+  await plan.picker.grid.getByRole("button", { name: "Ahri details, abilities, notes" }).click();
+  const info = appPage.getByRole("dialog", { name: "Ahri details" });
+  await expect(info).toContainText("the Ahri of the stand-in");
+  const abilities = info.locator(".champ-info-abilities li");
+  await expect(abilities).toHaveText([
+    /^P.*Ahri Passive/,
+    /^QAhri Q/,
+    /^WAhri W/,
+    /^EAhri E/,
+    /^RAhri R/,
+  ]);
+  await appPage.screenshot({ path: artifactPath("companion-champion-info.png") });
+  await info.getByRole("tab", { name: "Tips" }).click();
+  await expect(info).toContainText("🟢 Playing as Ahri");
+  await expect(info).toContainText("• Play Ahri beside your team.");
+  await expect(info).toContainText("🔴 Playing against Ahri");
+
+  await info.getByRole("button", { name: "📝 Notes" }).click();
+  const notes = appPage.getByRole("dialog", { name: "Notes — Ahri" });
+  const text = notes.getByRole("textbox", { name: "Notes for Ahri" });
+  await text.fill("Roam after six.");
+  await notes.getByRole("button", { name: "⬇ Import Tips" }).click();
+  await expect(text).toHaveValue(
+    [
+      "Roam after six.",
+      "",
+      "=== Playing Ahri ===",
+      "• Play Ahri beside your team.",
+      "• Ahri is strongest after level 6.",
+      "",
+      "=== Playing Against Ahri ===",
+      "• Keep away from Ahri early.",
+    ].join("\n"),
+  );
+  // Importing alone keeps nothing; saving does.
+  expect(await appPage.evaluate(() => localStorage.getItem("champ_note_Ahri"))).toBeNull();
+  await notes.getByRole("button", { name: "Save Note" }).click();
+  await expect(notes.getByRole("button", { name: "✓ Saved!" })).toBeVisible();
+  const stored = await appPage.evaluate(() => JSON.parse(localStorage.getItem("champ_note_Ahri")!));
+  expect(stored).toMatchObject({ champ: "Ahri", note: expect.stringContaining("Roam after six.") });
+});
+
+test("the Riot profile menu and card show the client's profile", async ({
+  appPage,
+  artifactPath,
+}) => {
+  const app = new App(appPage);
+  await app.workspace.expectConnected();
+  await expect(app.titleBar.profile).toBeVisible();
+  await app.titleBar.profile.click();
+  const menu = appPage.getByRole("menu", { name: "Riot profile" });
+  await expect(menu).toContainText("Solo / Duo");
+  await expect(menu).toContainText("Ranked Flex");
+  await expect(menu).toContainText(/Level \d+ - [A-Z0-9]+/);
+  await appPage.screenshot({ path: artifactPath("community-profile-menu.png") });
+  await menu.getByRole("menuitem", { name: "Use for match analysis" }).click();
+  await expect(menu).toBeHidden();
+
+  await app.workspace.openTab("Tools & Insights");
+  const card = appPage.getByRole("region", { name: "Riot Profile", exact: true });
+  await expect(card).toContainText(/Recent\d+W \/ \d+L/);
+  await expect(appPage.getByRole("button", { name: "Sign in for Smart Bans" })).toBeVisible();
+  await expect(appPage.getByRole("button", { name: "Sign in to Analyze" })).toBeVisible();
+  await appPage.screenshot({ path: artifactPath("community-tools-tab.png") });
+});
