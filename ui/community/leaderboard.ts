@@ -71,7 +71,7 @@ export function parseFriend(text: string): { name: string; tag: string } | "no-h
 }
 
 export function positionColour(position: number): string {
-  if (position === 1) return "var(--accent-gold, var(--accent))";
+  if (position === 1) return "var(--gold)";
   if (position === 2) return "#C0C0C0";
   if (position === 3) return "#CD7F32";
   return "var(--text-muted)";
