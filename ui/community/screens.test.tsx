@@ -15,6 +15,8 @@ import { CommunityOverlays } from "./CommunityOverlays";
 import { leaderboardStore } from "./leaderboard";
 import { openLeaderboard } from "./open-screens";
 import { ProfileButton } from "./ProfileButton";
+import { RiotProfileCard } from "./ProfileCards";
+import { lcuStore } from "../state/lcu";
 
 let native: TestTransport;
 let services: Services;
@@ -171,5 +173,41 @@ describe("Riot profile menu", () => {
       selfRegion: "kr",
     });
     expect(screen.queryByRole("menu")).toBeNull();
+  });
+});
+
+describe("profile views without the League client", () => {
+  it("show their empty texts and the matchup dashboard asks for the client", () => {
+    act(() => appStore.getState().setRiotId({ name: "Quill", tag: "EUW" }));
+    render(
+      <ServicesProvider services={services}>
+        <RiotProfileCard />
+        <CommunityOverlays />
+      </ServicesProvider>,
+    );
+    expect(screen.getByText("Open League to load your profile")).toBeTruthy();
+    act(() => overlayStore.getState().open("matchupDashboard"));
+    const dashboard = screen.getByTestId("matchup-dashboard");
+    expect(within(dashboard).getByRole("heading", { name: "Quill#EUW" })).toBeTruthy();
+    expect(within(dashboard).getAllByText("League Client required")).toHaveLength(2);
+    expect(within(dashboard).getByText("No recent League history available")).toBeTruthy();
+    expect(
+      within(dashboard).getByText("Analyze your selected picks to build this dashboard."),
+    ).toBeTruthy();
+  });
+
+  it("show the profile's recent champions with their win rates", () => {
+    lcuStore.setState({
+      riotProfile: riotProfile({
+        recent_champions: [
+          { name: "Ahri", games: 3, wins: 2 },
+          { name: "Zed", games: 0, wins: 0 },
+        ],
+      }),
+    });
+    renderOverlays();
+    act(() => overlayStore.getState().open("matchupDashboard"));
+    const rows = within(screen.getByTestId("matchup-dashboard")).getAllByRole("listitem");
+    expect(rows.map((r) => r.textContent)).toEqual(["Ahri3 games67% WR", "Zed0 games0% WR"]);
   });
 });
