@@ -1,10 +1,11 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { TestTransport } from "../bridge/test-transport";
 import { automationStore } from "../dashboard/automation";
 import { freshPage, testServices } from "../shell/test-support";
 import { storage } from "../storage/local";
-import { checkPostGame } from "./runtime";
+import { lcuStore } from "../state/lcu";
+import { checkPostGame, startCompanion } from "./runtime";
 
 const kStart = 1_700_000_000_000;
 let native: TestTransport;
@@ -56,5 +57,25 @@ describe("post-game check", () => {
     await checkPostGame(services);
     expect(recorded.smartBan).toEqual([]);
     expect(automationStore.getState().pendingMatch).not.toBeNull();
+  });
+});
+
+describe("post-game lookups", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it.each([
+    ["analytics on", "true", 1],
+    ["analytics off", "false", 0],
+  ])("with %s the client is asked %i times in 15 s", async (_, setting, lookups) => {
+    vi.useFakeTimers();
+    storage.contributeAnalytics.set(setting === "true");
+    lcuStore.setState({ lcuConnected: true });
+    native.handle("command", "get_latest_completed_match_result", () => null);
+    const { services } = testServices();
+    const stop = startCompanion(services);
+    await vi.advanceTimersByTimeAsync(15_000);
+    stop();
+    const asked = native.requests.filter((r) => r.name === "get_latest_completed_match_result");
+    expect(asked).toHaveLength(lookups);
   });
 });

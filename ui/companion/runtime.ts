@@ -73,14 +73,16 @@ export function startCompanion(services: Services): () => void {
   const tick = timers.setInterval(() => dodgeTimerStore.getState().tick(), 1000);
 
   // Spaced by the time of the last lookup as well as by the interval, so that runs that overlap
-  // (a slow client) cannot report the same game twice.
+  // (a slow client) cannot report the same game twice. Interval callbacks may come a little
+  // early after a late one; the slack keeps such a run from being skipped.
+  const kSlackMs = 1000;
   let lastLookup = -Infinity;
   const postGame = timers.setInterval(() => {
     if (!lcuStore.getState().lcuConnected || !storage.contributeAnalytics.get()) return;
     const pending = automationStore.getState().pendingMatch;
     if (!pending || pending.pick === "" || pending.ban === "") return;
     const now = services.now();
-    if (now - lastLookup < kPostGameSpacingMs) return;
+    if (now - lastLookup < kPostGameSpacingMs - kSlackMs) return;
     lastLookup = now;
     void checkPostGame(services, () => cancelled);
   }, kPostGameSpacingMs);
