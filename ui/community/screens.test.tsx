@@ -141,6 +141,19 @@ describe("leaderboard", () => {
     expect(fetches).toHaveLength(2);
   });
 
+  it("starts empty for another account and loads that account's list", async () => {
+    answers = [entry({ is_self: true }), entry({ name: "Bo" })];
+    renderOverlays();
+    act(() => openLeaderboard(services));
+    await flush();
+    act(() => overlayStore.getState().close("leaderboard"));
+    act(() => sessionStore.setState({ session: { ...kGuestSession, uid: "u2", idToken: "t2" } }));
+    expect(leaderboardStore.getState().entries).toEqual([]);
+    act(() => openLeaderboard(services));
+    await flush();
+    expect(fetches.map((f) => f["uid"])).toEqual(["u1", "u2"]);
+  });
+
   it("sends a guest to the sign-in dialog", () => {
     sessionStore.setState({ session: kGuestSession });
     openLeaderboard(services);

@@ -102,8 +102,16 @@ export function startCompanion(services: Services): () => void {
     if (overlayStore.getState().leaderboard) void loadLeaderboard(services);
   });
 
+  // The leaderboard is the signed-in account's friends: another account (or none) starts empty,
+  // so it loads its own list at the next opening.
+  const stopAccount = sessionStore.subscribe((state, previous) => {
+    if (state.session.uid === previous.session.uid) return;
+    leaderboardStore.setState({ entries: [], message: "", addText: "" });
+  });
+
   return () => {
     cancelled = true;
+    stopAccount();
     timers.clearInterval(tick);
     timers.clearInterval(postGame);
     target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
