@@ -259,6 +259,7 @@ class DesktopWindow : public ::testing::Test {
       }
       return std::nullopt;
     };
+    o.downloads_dir = data_dir_ / "Downloads";
     o.navigation_refused = [this](std::string_view uri) {
       std::lock_guard guard(refused_lock_);
       refused_.emplace_back(uri);
@@ -587,6 +588,23 @@ TEST_F(DesktopWindow, NavigationAwayAndNewWindowLinksStayOutOfTheWindow) {
     bridge.order("ping");
     EXPECT_TRUE(bridge.take_report("pong"));
     EXPECT_FALSE(bridge.take_report("loaded", 0ms));
+  });
+}
+
+TEST_F(DesktopWindow, AFileThePageSavesLandsInTheDownloadFolderBesideAnEarlierOne) {
+  const auto folder = data_dir_ / "Downloads";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "log.txt") << "earlier";
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell&) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    bridge.order("save", {{"name", "../log.txt"}, {"text", "line one\nline two\n"}});
+    const auto saved = bridge.take_report("saved");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(
+        eventually([&] { return read_file(folder / "log (1).txt") == "line one\nline two\n"; }));
+    EXPECT_EQ(read_file(folder / "log.txt"), "earlier");
+    EXPECT_TRUE(refused().empty());
   });
 }
 

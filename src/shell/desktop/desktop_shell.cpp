@@ -11,6 +11,7 @@
 #include "shell/desktop/event_pump.hpp"
 #include "shell/desktop/guarded.hpp"
 #include "shell/desktop/main_thread.hpp"
+#include "shell/desktop/page_download.hpp"
 #include "shell/desktop/page_scripts.hpp"
 #include "shell/desktop/reload_backoff.hpp"
 #include "shell/desktop/tray.hpp"
@@ -85,6 +86,7 @@ class GtkDesktopShell final : public DesktopShell {
         main_(MainThread::create()),
         control_(std::make_unique<GtkWindowControl>(main_)) {
     if (!options_.assets) options_.assets = &ui_assets::find;
+    if (options_.downloads_dir.empty()) options_.downloads_dir = user_download_folder();
     if (!options_.navigation_refused) {
       options_.navigation_refused = [](std::string_view uri) {
         std::fprintf(stderr, "brisvane: refused to open %.*s in the window\n",
@@ -120,6 +122,7 @@ class GtkDesktopShell final : public DesktopShell {
     const std::string art_scheme(kArtScheme);
     webkit_web_context_register_uri_scheme(context_, art_scheme.c_str(),
                                            &GtkDesktopShell::on_art_scheme, this, nullptr);
+    g_signal_connect(context_, "download-started", G_CALLBACK(on_download_started), this);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     // Secure as well, or the page's icons would count as mixed content.
@@ -389,9 +392,12 @@ class GtkDesktopShell final : public DesktopShell {
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       const std::string_view target = uri != nullptr ? uri : "";
-      const bool allowed =
-          type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_address(target);
-      if (allowed) {
+      const bool navigation = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+      const bool allowed = navigation && (is_app_address(target) || is_page_blob(target));
+      if (allowed && is_page_blob(target)) {
+        // A file the page made for the user (a download link to its own blob).
+        webkit_policy_decision_download(decision);
+      } else if (allowed) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);
@@ -402,6 +408,46 @@ class GtkDesktopShell final : public DesktopShell {
     // Undecided after a failure: refused, as anything not known to be the page is.
     if (!decided) webkit_policy_decision_ignore(decision);
     return TRUE;
+  }
+
+  // Only the page's own files are saved; they go to the download folder under a name that
+  // stays inside it and overwrites nothing.
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download,
+                                  GtkDesktopShell* self) {
+    guarded("starting a download", [&] {
+      const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+      if (uri == nullptr || !is_page_blob(uri)) {
+        webkit_download_cancel(download);
+        return;
+      }
+      g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+      g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+    });
+  }
+
+  static gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
+                                        GtkDesktopShell* self) {
+    bool decided = false;
+    guarded("choosing where a download goes", [&] {
+      std::error_code error;
+      std::filesystem::create_directories(self->options_.downloads_dir, error);
+      const std::filesystem::path target =
+          download_destination(self->options_.downloads_dir, suggested != nullptr ? suggested : "");
+      gchar* target_uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
+      if (target_uri == nullptr) return;
+      webkit_download_set_allow_overwrite(download, FALSE);
+      webkit_download_set_destination(download, target_uri);
+      g_free(target_uri);
+      decided = true;
+    });
+    if (!decided) webkit_download_cancel(download);
+    return TRUE;
+  }
+
+  static void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+    const char* uri = webkit_download_get_destination(download);
+    std::fprintf(stderr, "brisvane: could not save %s: %s\n", uri != nullptr ? uri : "a download",
+                 error != nullptr ? error->message : "unknown error");
   }
 
   // No zoom from keys, wheel or gestures: the page is laid out for one scale.

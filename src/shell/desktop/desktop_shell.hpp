@@ -29,6 +29,8 @@ struct DesktopOptions {
   // Told about every top-level navigation or new window the window refused; empty means a line
   // on stderr.
   std::function<void(std::string_view uri)> navigation_refused;
+  // Where files the page saves go; empty means the user's download folder.
+  std::filesystem::path downloads_dir;
 };
 
 class DesktopShell {
