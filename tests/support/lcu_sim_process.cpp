@@ -370,6 +370,27 @@ void LcuSimProcess::clear_penalty() const {
   control("DELETE", "/sim/penalty", std::nullopt);
 }
 
+void LcuSimProcess::withhold_events(bool withheld) const {
+  control("PUT", "/sim/events", Json{{"withheld", withheld}});
+}
+
+void LcuSimProcess::publish_event(const Json& event) const {
+  control("POST", "/sim/events/publish", event);
+}
+
+Json LcuSimProcess::events_state() const {
+  return control("GET", "/sim/events", std::nullopt);
+}
+
+bool LcuSimProcess::wait_for_subscribers(int count, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (events_state().value("subscribers", -1) >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 bool LcuSimProcess::wait_for_phase(const std::string& phase,
                                    std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;

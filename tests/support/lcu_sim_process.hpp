@@ -114,6 +114,15 @@ class LcuSimProcess {
                const std::string& message = "") const;
   void clear_penalty() const;
 
+  // The event stream: withheld, subscribers get nothing; publish sends any event
+  // ({"uri", "eventType", "data", "repeat"}); the state is {"withheld", "subscribers"}.
+  void withhold_events(bool withheld) const;
+  void publish_event(const Json& event) const;
+  Json events_state() const;
+  // Waits until `count` subscribers are on the stream; false when `timeout` runs out first.
+  bool wait_for_subscribers(int count,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
   // Polls the game-flow phase until it reads `phase`; false when `timeout` runs out first.
   bool wait_for_phase(const std::string& phase,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;

@@ -1,5 +1,7 @@
 #include "https_server.hpp"
 
+#include "event_stream.hpp"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <httplib.h>
@@ -52,6 +54,36 @@ Call to_call(const httplib::Request& req) {
   return call;
 }
 
+bool is_websocket_upgrade(const httplib::Request& req) {
+  std::string upgrade = header(req, "Upgrade");
+  for (char& c : upgrade) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return req.method == "GET" && req.path == "/" && upgrade == "websocket" &&
+         req.has_header("Sec-WebSocket-Key");
+}
+
+// The event stream shares the HTTPS port and its Basic auth; a wrong token shows only as the
+// upgrade's status.
+void serve_event_stream(Sim& sim, const Router& router, const httplib::Request& req,
+                        httplib::Response& res) {
+  Call probe;
+  probe.method = "GET";
+  probe.path = "/sim/events";
+  probe.target = probe.path;
+  if (req.has_header("Authorization")) probe.authorization = header(req, "Authorization");
+  const Answer answer = handle_request(sim, router, probe);
+  if (answer.reply.status == 401 || !req.ssl || !sim.events) {
+    res.status = answer.reply.status == 401 ? 401 : 500;
+    if (answer.reply.body) res.set_content(answer.reply.body->dump(), "application/json");
+    return;
+  }
+  const bool wamp = header(req, "Sec-WebSocket-Protocol").find("wamp") != std::string::npos;
+  // The request is done with; from here this thread owns the TLS connection.
+  sim.events->serve(const_cast<SSL*>(req.ssl), header(req, "Sec-WebSocket-Key"), wamp);
+  // The connection is over; the server's own answer goes nowhere.
+  shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+  res.status = 500;
+}
+
 }  // namespace
 
 HttpsServer::HttpsServer(Sim& sim, const Router& router, const testcert::CertBundle& certs) {
@@ -72,12 +104,21 @@ HttpsServer::HttpsServer(Sim& sim, const Router& router, const testcert::CertBun
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(100000);
   server_->set_keep_alive_timeout(30);
-  // Each kept-alive client connection holds a worker, so leave room for many.
-  server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Each kept-alive client connection and each event subscriber holds a worker, so leave room
+  // for many.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
 
   auto serve = [&sim, &router](const httplib::Request& req, httplib::Response& res) {
+    if (is_websocket_upgrade(req)) {
+      serve_event_stream(sim, router, req, res);
+      return;
+    }
     Call call = to_call(req);
     Answer answer = handle_request(sim, router, call);
+    if (sim.events) {
+      std::lock_guard lock(sim.mutex);
+      sim.events->check(sim.state, Clock::now());
+    }
     if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
     if (answer.drop) {
       // Shutting the socket makes the server's write fail, so the client sees the connection

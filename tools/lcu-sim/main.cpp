@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "decoy.hpp"
+#include "event_stream.hpp"
 #include "flow.hpp"
 #include "https_server.hpp"
 #include "options.hpp"
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
   }
 
   Sim sim;
+  EventHub events;
+  events.set_withheld(options.withhold_events);
+  sim.events = &events;
   reset_player_data(sim.state);
   sim.state.token = options.token.empty() ? random_token() : options.token;
   if (options.scenario_file) {
@@ -227,7 +231,9 @@ int main(int argc, char** argv) {
     while (driving) {
       {
         std::lock_guard lock(sim.mutex);
-        advance(sim.state, Clock::now());
+        const auto now = Clock::now();
+        advance(sim.state, now);
+        events.tick(sim.state, now);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -248,6 +254,7 @@ int main(int argc, char** argv) {
   driving = false;
   driver.join();
   // A restart handler may still wait for the main thread; it gives up on its own time limit.
+  events.stop_all();
   server->stop();
   retiring.clear();
   decoy.stop();

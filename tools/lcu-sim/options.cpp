@@ -21,6 +21,10 @@ util::Result<Options, std::string> parse_options(int argc, char** argv) {
       o.as_client = true;
       continue;
     }
+    if (arg == "--withhold-events") {
+      o.withhold_events = true;
+      continue;
+    }
     if (arg == "--exit-with-parent") {
       o.exit_with_parent = true;
       continue;

@@ -16,6 +16,8 @@ struct Options {
   // Ends (as on SIGTERM) when the process that started it dies, so a crashed test leaves no
   // simulator behind.
   bool exit_with_parent = false;
+  // The event stream accepts subscribers and sends them nothing, so only polling sees changes.
+  bool withhold_events = false;
   bool decoy = false;  // internal: this process is the look-alike of the client UI
 };
 
@@ -26,6 +28,6 @@ util::Result<Options, std::string> parse_options(int argc, char** argv);
 
 inline constexpr const char* kUsage =
     "usage: lcu-sim --state-dir DIR [--port P] [--token T] [--scenario FILE] [--as-client]\n"
-    "               [--exit-with-parent]\n";
+    "               [--exit-with-parent] [--withhold-events]\n";
 
 }  // namespace brisvane::lcusim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "event_stream.hpp"
 #include "flow.hpp"
 #include "penalty.hpp"
 #include "router.hpp"
@@ -138,6 +139,38 @@ Reply state(Sim& sim, const Call&) {
                               {"penalty_remaining", penalty_json(s)}});
 }
 
+Reply event_stream_state(Sim& sim, const Call&) {
+  if (!sim.events) return error_reply(500, "no event stream");
+  return json_reply(200, Json{{"withheld", sim.events->withheld()},
+                              {"subscribers", sim.events->subscribers()}});
+}
+
+Reply set_event_stream(Sim& sim, const Call& call) {
+  if (!sim.events) return error_reply(500, "no event stream");
+  if (!call.json.is_object() || !call.json.contains("withheld") ||
+      !call.json["withheld"].is_boolean())
+    return bad_request("expected {\"withheld\": boolean}");
+  sim.events->set_withheld(call.json["withheld"].get<bool>());
+  return no_content();
+}
+
+// Any event, for the flood and the odd frames a real client sends.
+Reply publish_event(Sim& sim, const Call& call) {
+  if (!sim.events) return error_reply(500, "no event stream");
+  const Json& j = call.json;
+  if (!j.is_object() || !j.contains("uri") || !j["uri"].is_string())
+    return bad_request("expected {\"uri\": text, \"eventType\"?: text, \"data\"?: any}");
+  const std::string type = j.contains("eventType") && j["eventType"].is_string()
+                               ? j["eventType"].get<std::string>()
+                               : "Update";
+  const int repeat = j.contains("repeat") && j["repeat"].is_number_integer()
+                         ? std::clamp(j["repeat"].get<int>(), 1, 10'000)
+                         : 1;
+  const Json data = j.contains("data") ? j["data"] : Json(nullptr);
+  for (int i = 0; i < repeat; ++i) sim.events->publish(j["uri"].get<std::string>(), type, data);
+  return no_content();
+}
+
 }  // namespace
 
 void add_control_routes(Router& router) {
@@ -159,6 +192,9 @@ void add_control_routes(Router& router) {
     return no_content();
   });
   router.add("GET", "/sim/state", state);
+  router.add("GET", "/sim/events", event_stream_state);
+  router.add("PUT", "/sim/events", set_event_stream);
+  router.add("POST", "/sim/events/publish", publish_event);
   // Runs without the state lock: the main thread takes it while it swaps the listener.
   router.add("POST", "/sim/restart", [](Sim& sim, const Call&) {
     std::optional<Restarted> restarted = sim.restart();

@@ -97,6 +97,8 @@ struct Restarted {
   std::function<void()> retire_previous;
 };
 
+class EventHub;
+
 // The state, its lock, the clock everything is measured on, and the hook that restarts the
 // listening side (run by the main thread; never call it with the lock held).
 struct Sim {
@@ -104,6 +106,8 @@ struct Sim {
   State state;
   Clock::time_point epoch = Clock::now();
   std::function<std::optional<Restarted>()> restart;
+  // The event stream's subscribers; outlives every listener.
+  EventHub* events = nullptr;
 
   std::int64_t now_ms() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch).count();
