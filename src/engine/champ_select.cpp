@@ -41,6 +41,32 @@ Slots ban_slots(const AutomationConfig& config, const ResolvedChoices& resolved)
                {&config.choices.ban, &config.choices.ban_backup, &config.choices.ban_third}};
 }
 
+// The champions nobody has taken, worked out at most once per step from the step's session and
+// the summary the client hands out (the engine keeps it for the whole champion select).
+class Availability {
+ public:
+  Availability(ChampSelectClient& client, const Json& session)
+      : client_(client), session_(session) {}
+
+  const std::vector<std::int64_t>& list() {
+    if (!list_) {
+      const auto summary = client_.champion_summary();
+      list_ = summary ? available_from(session_, *summary) : std::vector<std::int64_t>{};
+    }
+    return *list_;
+  }
+  // A lock made in this step takes its champion, as a fresh session would show.
+  void take(std::int64_t champion) {
+    list();
+    std::erase(*list_, champion);
+  }
+
+ private:
+  ChampSelectClient& client_;
+  const Json& session_;
+  std::optional<std::vector<std::int64_t>> list_;
+};
+
 void emit(StatusReporter& status, const std::string& message) {
   status.emit(message, kChampSelectTag);
 }
@@ -59,17 +85,16 @@ void pre_hover_pick(ChampSelectClient& client, const Slots& picks, ChampSelectPr
 }
 
 // Returns false when a stop was seen before an action.
-bool ban_step(ChampSelectClient& client, const Slots& bans, ChampSelectProgress& progress,
-              const Json& session, std::int64_t cell_id, const std::string& timer_phase,
-              StatusReporter& status, const RunFlag& running) {
+bool ban_step(ChampSelectClient& client, Availability& availability, const Slots& bans,
+              ChampSelectProgress& progress, const Json& session, std::int64_t cell_id,
+              const std::string& timer_phase, StatusReporter& status, const RunFlag& running) {
   const auto action = find_action(session, cell_id, "ban");
   if (!action) {
     emit(status, "No ban action found (waiting...)");
     return true;
   }
   const bool ban_pick = timer_phase == "BAN_PICK";
-  const auto chosen =
-      first_available(bans.ids[0], bans.ids[1], bans.ids[2], available_champions(client));
+  const auto chosen = first_available(bans.ids[0], bans.ids[1], bans.ids[2], availability.list());
   if (chosen && action->id != progress.hovered_ban_action) {
     if (!running.is_set()) return false;
     const bool ok = hover(client, action->id, *chosen);
@@ -84,6 +109,7 @@ bool ban_step(ChampSelectClient& client, const Slots& bans, ChampSelectProgress&
     const bool ok = lock(client, action->id, *chosen);
     emit(status, "Ban lock result: " + bool_text(ok));
     if (ok) {
+      availability.take(*chosen);
       progress.ban_locked = true;
       progress.hovered_pick_action = -1;
       emit(status, "Ban done — re-hovering pick...");
@@ -96,15 +122,16 @@ bool ban_step(ChampSelectClient& client, const Slots& bans, ChampSelectProgress&
   return true;
 }
 
-void pick_step(ChampSelectClient& client, const AutomationConfig& config, const Slots& picks,
-               ChampSelectProgress& progress, const Json& session, std::int64_t cell_id,
-               StatusReporter& status, const RunFlag& running) {
+void pick_step(ChampSelectClient& client, Availability& availability,
+               const AutomationConfig& config, const Slots& picks, ChampSelectProgress& progress,
+               const Json& session, std::int64_t cell_id, StatusReporter& status,
+               const RunFlag& running) {
   const auto action = find_action(session, cell_id, "pick");
   if (!action) return;
   // Paced mode locks only on the player's turn; instant mode tries as soon as the action exists.
   if (config.paced() && !action->in_progress) return;
   const auto chosen =
-      first_available(picks.ids[0], picks.ids[1], picks.ids[2], available_champions(client));
+      first_available(picks.ids[0], picks.ids[1], picks.ids[2], availability.list());
   if (!chosen) return;
 
   const int slot = picks.slot_of(*chosen);
@@ -259,6 +286,7 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
       util::read_text(field(field(session, "timer"), "phase")).value_or("");
   const Slots picks = pick_slots(config, resolved);
   const Slots bans = ban_slots(config, resolved);
+  Availability availability(client, session);
 
   if (!progress.pick_locked) {
     if (!progress.ban_locked && progress.hovered_pick_action == -1 &&
@@ -271,14 +299,15 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
     }
   }
   if (!progress.ban_locked &&
-      !ban_step(client, bans, progress, session, cell_id, timer_phase, status, running)) {
+      !ban_step(client, availability, bans, progress, session, cell_id, timer_phase, status,
+                running)) {
     return;
   }
   if (progress.pick_locked) {
     if (progress.ban_locked) emit(status, "All done! Good luck!");
     return;
   }
-  pick_step(client, config, picks, progress, session, cell_id, status, running);
+  pick_step(client, availability, config, picks, progress, session, cell_id, status, running);
 }
 
 bool sleep_seconds_while_set(const RunFlag& running, std::uint64_t seconds) {

@@ -60,8 +60,9 @@ bool lock(ChampSelectClient& client, std::int64_t action_id, std::int64_t champi
 // The diagnostic dump of a session, one status text per line.
 std::vector<std::string> session_dump_lines(const Json& session);
 
-// One pass of champion-select work over `session`. Reports through `status` (tag
-// "champselect"). Sleeps the lock delay on `running`; a stop during it, or seen before any
+// One pass of champion-select work over `session`, the session the cycle read: availability is
+// worked out from it and one summary request at most (the client may answer from a copy it keeps),
+// never from a second session read. Reports through `status` (tag "champselect"). Sleeps the lock delay on `running`; a stop during it, or seen before any
 // hover or lock, ends the pass without sending anything more.
 void champ_select_step(ChampSelectClient& client, const AutomationConfig& config,
                        const ResolvedChoices& resolved, ChampSelectProgress& progress,

@@ -37,11 +37,15 @@ class ChampSelectClient {
                                bool completed) = 0;
 };
 
-// The real thing: the operations of one client connection. Holds a reference; the connection
-// must outlive it.
+// The real thing: the operations of one client connection. Holds references; the connection
+// (and the copy of the summary, when given) must outlive it.
 class LcuChampSelectClient final : public ChampSelectClient {
  public:
-  explicit LcuChampSelectClient(lcu::LcuClient& client) : client_(client) {}
+  // With `summary_copy`, the summary is asked for only while the copy is empty, and a readable
+  // answer is kept there: champions do not change during a champion select.
+  explicit LcuChampSelectClient(lcu::LcuClient& client,
+                                std::optional<std::vector<Json>>* summary_copy = nullptr)
+      : client_(client), summary_copy_(summary_copy) {}
 
  protected:
   std::optional<Json> do_session() override;
@@ -50,6 +54,7 @@ class LcuChampSelectClient final : public ChampSelectClient {
 
  private:
   lcu::LcuClient& client_;
+  std::optional<std::vector<Json>>* summary_copy_;
 };
 
 }  // namespace brisvane::engine

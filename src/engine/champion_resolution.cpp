@@ -1,5 +1,8 @@
 #include "engine/champion_resolution.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "util/text.hpp"
 
 namespace brisvane::engine {
@@ -88,13 +91,23 @@ std::optional<std::int64_t> resolve_champion(ChampSelectClient& client, std::str
 }
 
 ResolvedChoices resolve_choices(ChampSelectClient& client, const ChampionChoices& choices) {
+  const std::string* names[] = {&choices.pick, &choices.pick_backup, &choices.pick_third,
+                                &choices.ban,  &choices.ban_backup,  &choices.ban_third};
+  const bool any = std::any_of(std::begin(names), std::end(names), [](const std::string* name) {
+    return !normalize_champion_name(*name).empty();
+  });
+  if (!any) return {};
+  // One summary serves all six names.
+  const auto summary = client.champion_summary();
+  if (!summary || summary->empty()) return {};
+  const auto resolve = [&](const std::string& name) { return resolve_in_summary(*summary, name); };
   return ResolvedChoices{
-      .pick = resolve_champion(client, choices.pick),
-      .pick_backup = resolve_champion(client, choices.pick_backup),
-      .pick_third = resolve_champion(client, choices.pick_third),
-      .ban = resolve_champion(client, choices.ban),
-      .ban_backup = resolve_champion(client, choices.ban_backup),
-      .ban_third = resolve_champion(client, choices.ban_third),
+      .pick = resolve(choices.pick),
+      .pick_backup = resolve(choices.pick_backup),
+      .pick_third = resolve(choices.pick_third),
+      .ban = resolve(choices.ban),
+      .ban_backup = resolve(choices.ban_backup),
+      .ban_third = resolve(choices.ban_third),
   };
 }
 

@@ -37,8 +37,9 @@ std::string normalize_champion_name(std::string_view name);
 std::optional<std::int64_t> resolve_in_summary(const std::vector<Json>& summary,
                                                std::string_view name);
 
-// One summary request per non-empty name; none for a name with nothing to match.
+// One summary request for a name; none for a name with nothing to match.
 std::optional<std::int64_t> resolve_champion(ChampSelectClient& client, std::string_view name);
+// One summary request for all six names; none when no name has anything to match.
 ResolvedChoices resolve_choices(ChampSelectClient& client, const ChampionChoices& choices);
 
 // "Some(157)" or "None", as the status texts show a resolved id.

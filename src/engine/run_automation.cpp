@@ -8,6 +8,7 @@
 #include "engine/champ_select_client.hpp"
 #include "engine/champion_resolution.hpp"
 #include "engine/status_reporter.hpp"
+#include "engine/wakeup.hpp"
 #include "lcu/lcu_client.hpp"
 #include "util/text.hpp"
 
@@ -52,19 +53,27 @@ class Run {
         shared_choices_(std::move(shared_choices)) {}
 
   void run() {
+    // The wake-up outlives whoever may still announce: the stream's thread and a stop's caller.
+    stop_watch_ = running_->watch([wakeup = wakeup_] { wakeup->announce(); });
+    events_ = connector_.open_events([wakeup = wakeup_](lcu::Watched) { wakeup->announce(); });
     status_.emit("Connecting to League client...", "connecting");
     if (!wait_for_client()) {
+      finish();
       status_.stopped();
       return;
     }
     start();
-    // A cycle answers the wait before the next one, or nothing when it saw a stop.
+    // A cycle answers the wait before the next one, or nothing when it saw a stop. The wait ends
+    // early when the client announces a change; the next cycle then runs as any other.
     for (;;) {
       if (!running_->is_set()) break;
       const std::optional<milliseconds> pause = cycle();
-      if (!pause || !running_->sleep_while_set(*pause)) break;
+      if (!pause) break;
+      wakeup_->wait(*pause, [this] { return !running_->is_set(); });
+      if (!running_->is_set()) break;
     }
     client_->cancel_search();
+    finish();
     status_.stopped();
   }
 
@@ -81,11 +90,18 @@ class Run {
     }
   }
 
-  // Discovery and a new connection; absent when the client is not found.
+  // Discovery and a new connection; absent when the client is not found. The event stream
+  // follows whatever client was found.
   std::optional<lcu::LcuClient> connect() const {
     const auto credentials = connector_.discover();
     if (!credentials) return std::nullopt;
+    if (events_) events_->follow(*credentials);
     return connector_.connect(*credentials);
+  }
+
+  void finish() {
+    events_.reset();
+    stop_watch_.reset();
   }
 
   void start() {
@@ -102,7 +118,7 @@ class Run {
   }
 
   void resolve() {
-    LcuChampSelectClient client(*client_);
+    LcuChampSelectClient client(*client_, &summary_);
     resolved_ = resolve_choices(client, config_.choices);
   }
 
@@ -149,6 +165,7 @@ class Run {
   // False when a stop came during the settling pause.
   bool enter_champ_select() {
     progress_.reset();
+    summary_.reset();  // read again once per champion select
     if (auto client = connect()) {
       client_ = std::move(client);
       transport_failures_ = 0;
@@ -226,7 +243,7 @@ class Run {
       status_.emit("Waiting for session...", kChampSelectTag);
       return kSessionRetry;
     }
-    LcuChampSelectClient client(*client_);
+    LcuChampSelectClient client(*client_, &summary_);
     champ_select_step(client, config_, resolved_, progress_, *session, status_, *running_);
     return config_.paced() ? kChampSelectCyclePaced : kChampSelectCycleInstant;
   }
@@ -256,6 +273,12 @@ class Run {
   ChampSelectProgress progress_;
   std::string last_phase_;
   int transport_failures_ = 0;
+  // The champion summary as last read: kept for a champion select, read again at the next.
+  std::optional<std::vector<util::Json>> summary_;
+
+  std::shared_ptr<Wakeup> wakeup_ = std::make_shared<Wakeup>();
+  std::shared_ptr<const std::function<void()>> stop_watch_;
+  std::unique_ptr<lcu::EventSource> events_;
 };
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "shell/automation_commands.hpp"
 
-#include <condition_variable>
-#include <mutex>
-
+#include "engine/accept_loop.hpp"
 #include "engine/run_automation.hpp"
 #include "engine/status_reporter.hpp"
 
@@ -44,21 +42,8 @@ void set_auto_accept(const AutomationContext& context, bool enabled) {
 
 void auto_accept_loop(const lcu::LcuConnector& connector, util::EventSink& events,
                       const engine::RunFlag& enabled, std::stop_token stop) {
-  const auto active = [&] { return enabled.is_set() && !stop.stop_requested(); };
-  std::mutex pause_lock;
-  std::condition_variable_any pause;
-  while (active()) {
-    if (const auto credentials = connector.discover()) {
-      if (auto client = connector.connect(*credentials)) {
-        const auto phase = client->get_gameflow_phase();
-        if (phase && *phase == "ReadyCheck" && active() && client->accept_ready_check()) {
-          events.emit("auto-accept-fired", true);
-        }
-      }
-    }
-    std::unique_lock lock(pause_lock);
-    pause.wait_for(lock, stop, kAcceptPass, [] { return false; });
-  }
+  engine::accept_loop(connector, enabled, std::move(stop), kAcceptPass,
+                      [&events] { events.emit("auto-accept-fired", true); });
 }
 
 }  // namespace brisvane::shell

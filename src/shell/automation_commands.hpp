@@ -42,9 +42,10 @@ void update_automation_champions(AppState& app, engine::ChampionChoices choices)
 // loop acts at any moment.
 void set_auto_accept(const AutomationContext& context, bool enabled);
 
-// One accepter: until `enabled` is cleared or `stop` is requested, discovers the client, reads
-// the game-flow phase and accepts a ready check, emitting "auto-accept-fired" (true) after each
-// successful accept, then pauses kAcceptPass.
+// One accepter (engine::accept_loop): until `enabled` is cleared or `stop` is requested, reads
+// the game-flow phase on one kept connection and accepts a ready check, emitting
+// "auto-accept-fired" (true) after each successful accept, then pauses up to kAcceptPass (less
+// when the client announces a change).
 void auto_accept_loop(const lcu::LcuConnector& connector, util::EventSink& events,
                       const engine::RunFlag& enabled, std::stop_token stop);
 

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   }
 
   const auto connector = std::make_shared<const lcu::LcuConnector>(
-      platform::system_command_line_source(), settings.value().lcu_root_certificate);
+      platform::system_command_line_source(), settings.value().lcu_root_certificate,
+      lcu::LcuTimeouts{}, lcu::client_event_stream());
   shell::AttachedWindow window;
   shell::AssetUrls asset_urls;
   // Built on the heap so that their end can be bounded (below). The downloads outlive the

@@ -327,6 +327,21 @@ TEST_F(ChampSelectStep, InstantModeLocksBeforeTheTurnPacedModeWaitsForIt) {
   }
 }
 
+TEST_F(ChampSelectStep, OneStepUsesItsSessionOneSummaryAndCountsItsOwnBanAsTaken) {
+  // The pick's first choice is the champion this very step bans.
+  resolved_.pick = kZed;
+  config_.choices.pick = "Zed";
+  const Json both_turns =
+      session("BAN_PICK", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", true)}});
+  auto [messages, patches] = step(both_turns);
+  // Paced: the pick is pre-hovered first, availability unchecked.
+  EXPECT_EQ(patches, (std::vector<Patch>{
+                         {20, kZed, false}, {10, kZed, false}, {10, kZed, true}, {20, kTeemo, true}}));
+  EXPECT_TRUE(has(messages, "Zed unavailable! Switching to Teemo..."));
+  EXPECT_EQ(client_.session_requests, 0);
+  EXPECT_EQ(client_.summary_requests, 1);
+}
+
 TEST_F(ChampSelectStep, RefusedLocksAreRetriedWithTheSameChampion) {
   client_.accept = [](const Patch& p) { return !p.completed; };
   const Json turn =

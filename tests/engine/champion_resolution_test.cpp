@@ -93,7 +93,7 @@ TEST(ResolveInSummary, ExactMatchBeatsAnEarlierPrefixMatchWhichBeatsALaterOne) {
   EXPECT_EQ(resolve_in_summary(entries, "Viego"), 2);
 }
 
-TEST(ResolveChampion, OneSummaryRequestPerNameAndNoneForNothingToMatch) {
+TEST(ResolveChampion, OneSummaryRequestPerResolutionAndNoneForNothingToMatch) {
   FakeChampSelectClient client;
   client.summary_answer = summary();
   EXPECT_EQ(resolve_champion(client, ""), std::nullopt);
@@ -105,7 +105,10 @@ TEST(ResolveChampion, OneSummaryRequestPerNameAndNoneForNothingToMatch) {
   const ChampionChoices choices{"Kai'Sa", "", "Teemo", "Shaco", "nobody", "Dr Mundo"};
   const ResolvedChoices expected{145, std::nullopt, 17, 35, std::nullopt, 36};
   EXPECT_EQ(resolve_choices(client, choices), expected);
-  EXPECT_EQ(client.summary_requests, 6);  // the empty backup sent nothing
+  EXPECT_EQ(client.summary_requests, 2);  // one for all six names
+
+  EXPECT_EQ(resolve_choices(client, ChampionChoices{"", " ", "", "'", "", ""}), ResolvedChoices{});
+  EXPECT_EQ(client.summary_requests, 2);  // nothing to match: nothing asked
 }
 
 TEST(ResolveChampion, UnreadableOrEmptySummaryResolvesNothing) {

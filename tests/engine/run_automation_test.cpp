@@ -153,8 +153,8 @@ TEST_F(RunAutomation, StartsWithResolvedIdsAndWarnsAboutAnUnresolvableBan) {
   EXPECT_EQ(statuses[3].message,
             "WARNING: could not resolve ban champ 'Notachampion' — check spelling");
   EXPECT_EQ(statuses[3].phase, "error");
-  // Five names, five summary requests.
-  EXPECT_EQ(requests("GET", lcu::paths::kChampionSummary).size(), 5u);
+  // One summary request serves all five names.
+  EXPECT_EQ(requests("GET", lcu::paths::kChampionSummary).size(), 1u);
   EXPECT_EQ(run->sink().raw()[0].find(R"("running":true)") != std::string::npos, true);
   expect_clean_stop(*run);
 }

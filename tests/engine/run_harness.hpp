@@ -14,9 +14,11 @@ namespace brisvane::engine::testing {
 
 class RunHarness {
  public:
+  // `events`: the client's event stream by default, as the program has it; an empty factory
+  // leaves the run polling only.
   RunHarness(std::shared_ptr<const platform::CommandLineSource> source, std::string ca_pem,
-             AutomationConfig config)
-      : connector_(std::move(source), std::move(ca_pem)) {
+             AutomationConfig config, lcu::EventSourceFactory events = lcu::client_event_stream())
+      : connector_(std::move(source), std::move(ca_pem), lcu::LcuTimeouts{}, std::move(events)) {
     choices_->write(config.choices);
     running_->set(true);
     thread_ = std::jthread([this, config = std::move(config)] {
