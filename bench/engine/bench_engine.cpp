@@ -1,7 +1,6 @@
 // How quickly the automation reacts, and how much it asks of the client, against the League client
-// simulator on loopback. Latencies are measured on the simulator's own clock (its request log):
-// a marker request sent just before the change bounds the start from above, so the figures err
-// on the slow side.
+// simulator on loopback. Latencies are measured on the simulator's own clock: from the moment it
+// announced the change on its event stream (or, withheld, would have) to the request in its log.
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +25,6 @@ using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr int kTrials = 200;
-constexpr const char* kMarker = "/lol-summoner/v1/current-summoner";
 
 struct Summary {
   double p50, p95, max;
@@ -41,6 +39,10 @@ Summary summarize(std::vector<double> values) {
 }
 
 void print(const char* what, const std::vector<double>& values, const char* unit) {
+  if (values.empty()) {
+    std::printf("%-58s no figures\n", what);
+    return;
+  }
   const Summary s = summarize(values);
   std::printf("%-58s n=%zu  p50=%.2f %s  p95=%.2f %s  max=%.2f %s\n", what, values.size(), s.p50,
               unit, s.p95, unit, s.max, unit);
@@ -74,16 +76,26 @@ Json session(bool my_pick_in_progress) {
           {"timer", {{"phase", "BAN_PICK"}}}};
 }
 
-// The t_ms of the marker and of the first matching request after it.
-std::optional<double> latency_after_marker(const LcuSimProcess& sim, const std::string& method,
-                                           const std::string& path_prefix) {
-  std::optional<double> marker;
+// Milliseconds from the simulator's first announcement of `uri` since the log was cleared (made,
+// or with the stream withheld only recorded, the moment the change happened) to the first
+// matching request after it.
+std::optional<double> latency_after_announcement(const LcuSimProcess& sim, const std::string& uri,
+                                                 const std::string& method,
+                                                 const std::string& path_prefix) {
+  std::optional<double> announced;
+  const Json state = sim.events_state();
+  for (const Json& a : state["announced"]) {
+    if (a["uri"] == uri) {
+      announced = a["t_us"].get<double>();
+      break;
+    }
+  }
+  if (!announced) return std::nullopt;
   for (const Json& r : sim.requests()) {
     const std::string p = r["path"];
-    if (!marker) {
-      if (p == kMarker) marker = r["t_ms"].get<double>();
-    } else if (r["method"] == method && p.starts_with(path_prefix)) {
-      return r["t_ms"].get<double>() - *marker;
+    if (r["method"] == method && p.starts_with(path_prefix) &&
+        r["t_us"].get<double>() >= *announced) {
+      return (r["t_us"].get<double>() - *announced) / 1000.0;
     }
   }
   return std::nullopt;
@@ -105,13 +117,28 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 bool logged(const LcuSimProcess& sim, const std::string& method, const std::string& prefix) {
-  return latency_after_marker(sim, method, prefix).has_value();
+  for (const Json& r : sim.requests()) {
+    if (r["method"] == method && r["path"].get<std::string>().starts_with(prefix)) return true;
+  }
+  return false;
 }
 
-void ready_check_to_accept(LcuSimProcess& sim) {
+// The run listens to the client's event stream in every figure; with the stream withheld the
+// simulator sends it nothing, so the run falls back on its polling alone.
+const char* stream_label(bool withheld) {
+  return withheld ? "stream withheld" : "stream on";
+}
+
+void start_stream(LcuSimProcess& sim, bool withheld) {
   sim.reset();
+  sim.withhold_events(withheld);
+}
+
+void ready_check_to_accept(LcuSimProcess& sim, bool withheld) {
+  start_stream(sim, withheld);
   RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
   run.sink().wait_for_message("Waiting...");
+  sim.wait_for_subscribers(1);
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
     sim.phase("None");
@@ -119,21 +146,27 @@ void ready_check_to_accept(LcuSimProcess& sim) {
     run.sink().wait_for_message("Waiting...", seen);
     sim.clear_requests();
     jitter();
-    sim.send("GET", kMarker);
     sim.phase("ReadyCheck");
     if (!wait_until([&] { return logged(sim, "POST", brisvane::lcu::paths::kReadyCheckAccept); })) {
       std::fprintf(stderr, "no accept in trial %d\n", i);
       continue;
     }
-    ms.push_back(*latency_after_marker(sim, "POST", brisvane::lcu::paths::kReadyCheckAccept));
+    if (const auto latency =
+            latency_after_announcement(sim, brisvane::lcu::paths::kGameflowPhase, "POST",
+                                       brisvane::lcu::paths::kReadyCheckAccept)) {
+      ms.push_back(*latency);
+    }
   }
-  print("(a) ReadyCheck entered -> accept POST (instant)", ms, "ms");
+  const std::string what =
+      std::string("(a) ReadyCheck entered -> accept POST, ") + stream_label(withheld);
+  print(what.c_str(), ms, "ms");
 }
 
-void pick_turn_to_lock(LcuSimProcess& sim) {
-  sim.reset();
+void pick_turn_to_lock(LcuSimProcess& sim, bool withheld) {
+  start_stream(sim, withheld);
   RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
   run.sink().wait_for_message("Waiting...");
+  sim.wait_for_subscribers(1);
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
     // A game in between resets the run's champion-select progress.
@@ -145,19 +178,24 @@ void pick_turn_to_lock(LcuSimProcess& sim) {
     run.sink().wait_for_message("No ban action found (waiting...)", seen);
     sim.clear_requests();
     jitter();
-    sim.send("GET", kMarker);
     sim.put_session(session(true));
     if (!wait_until(
             [&] { return logged(sim, "PATCH", "/lol-champ-select/v1/session/actions/22"); })) {
       std::fprintf(stderr, "no lock in trial %d\n", i);
       continue;
     }
-    ms.push_back(*latency_after_marker(sim, "PATCH", "/lol-champ-select/v1/session/actions/22"));
+    if (const auto latency =
+            latency_after_announcement(sim, brisvane::lcu::paths::kChampSelectSession, "PATCH",
+                                       "/lol-champ-select/v1/session/actions/22")) {
+      ms.push_back(*latency);
+    }
   }
-  print("(b) own pick in progress -> lock PATCH (instant, delay 0)", ms, "ms");
+  const std::string what =
+      std::string("(b) own pick in progress -> lock PATCH, ") + stream_label(withheld);
+  print(what.c_str(), ms, "ms");
 }
 
-void requests_per_second(LcuSimProcess& sim) {
+void requests_per_second(LcuSimProcess& sim, bool withheld) {
   struct Phase {
     const char* name;
     std::function<void()> enter;
@@ -176,7 +214,7 @@ void requests_per_second(LcuSimProcess& sim) {
   };
   for (bool paced : {false, true}) {
     for (const Phase& phase : phases) {
-      sim.reset();
+      start_stream(sim, withheld);
       phase.enter();
       AutomationConfig config = instant_config();
       if (paced) config.choices.ban = "Zed";
@@ -190,8 +228,8 @@ void requests_per_second(LcuSimProcess& sim) {
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       run.stop();
-      std::printf("(c) %-8s %-36s %7.1f requests/s\n", paced ? "paced" : "instant", phase.name,
-                  count / seconds);
+      std::printf("(c) %-15s %-8s %-36s %7.1f requests/s\n", stream_label(withheld),
+                  paced ? "paced" : "instant", phase.name, count / seconds);
     }
   }
 }
@@ -228,9 +266,9 @@ void reused_against_fresh(LcuSimProcess& sim) {
 
 int main() {
   LcuSimProcess sim;
-  ready_check_to_accept(sim);
-  pick_turn_to_lock(sim);
+  for (bool withheld : {false, true}) ready_check_to_accept(sim, withheld);
+  for (bool withheld : {false, true}) pick_turn_to_lock(sim, withheld);
   reused_against_fresh(sim);
-  requests_per_second(sim);
+  for (bool withheld : {false, true}) requests_per_second(sim, withheld);
   return 0;
 }

@@ -298,9 +298,8 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
       pre_hover_pick(client, picks, progress, session, cell_id, status);
     }
   }
-  if (!progress.ban_locked &&
-      !ban_step(client, availability, bans, progress, session, cell_id, timer_phase, status,
-                running)) {
+  if (!progress.ban_locked && !ban_step(client, availability, bans, progress, session, cell_id,
+                                        timer_phase, status, running)) {
     return;
   }
   if (progress.pick_locked) {

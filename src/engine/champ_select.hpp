@@ -62,8 +62,9 @@ std::vector<std::string> session_dump_lines(const Json& session);
 
 // One pass of champion-select work over `session`, the session the cycle read: availability is
 // worked out from it and one summary request at most (the client may answer from a copy it keeps),
-// never from a second session read. Reports through `status` (tag "champselect"). Sleeps the lock delay on `running`; a stop during it, or seen before any
-// hover or lock, ends the pass without sending anything more.
+// never from a second session read. Reports through `status` (tag "champselect"). Sleeps the lock
+// delay on `running`; a stop during it, or seen before any hover or lock, ends the pass without
+// sending anything more.
 void champ_select_step(ChampSelectClient& client, const AutomationConfig& config,
                        const ResolvedChoices& resolved, ChampSelectProgress& progress,
                        const Json& session, StatusReporter& status, const RunFlag& running);

@@ -171,6 +171,10 @@ class Run {
       transport_failures_ = 0;
       status_.emit("LCU client refreshed for champ select", kChampSelectTag);
     }
+    // Read now, while nothing is due, rather than in the cycle that locks the pick: it is the
+    // largest answer the run reads.
+    if (resolved_ != ResolvedChoices{})
+      LcuChampSelectClient(*client_, &summary_).champion_summary();
     return !config_.paced() || running_->sleep_while_set(kChampSelectSettle);
   }
 

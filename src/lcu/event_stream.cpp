@@ -1,6 +1,3 @@
-// <utility> first: this Boost's coroutine support uses std::exchange without including it.
-#include <utility>
-
 #include "lcu/event_stream.hpp"
 
 #include <openssl/ssl.h>
@@ -172,7 +169,8 @@ struct ClientEventStream::Impl {
       }));
       ws.read_message_max(options.max_message_bytes);
       // A wrong token shows only as the upgrade's status: the handshake fails, polling goes on.
-      co_await ws.async_handshake(std::string(kLoopback) + ":" + std::to_string(at.port), "/", on());
+      co_await ws.async_handshake(std::string(kLoopback) + ":" + std::to_string(at.port), "/",
+                                  on());
       if (ec) break;
       ws.text(true);
       co_await ws.async_write(asio::buffer(kSubscribeAll), on());

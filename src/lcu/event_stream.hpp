@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+// Included before any Boost header by the implementation: this Boost's coroutine support uses
+// std::exchange without including <utility> itself.
+#include <utility>
 
 #include "lcu/event_source.hpp"
 

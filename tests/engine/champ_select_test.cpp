@@ -335,8 +335,9 @@ TEST_F(ChampSelectStep, OneStepUsesItsSessionOneSummaryAndCountsItsOwnBanAsTaken
       session("BAN_PICK", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", true)}});
   auto [messages, patches] = step(both_turns);
   // Paced: the pick is pre-hovered first, availability unchecked.
-  EXPECT_EQ(patches, (std::vector<Patch>{
-                         {20, kZed, false}, {10, kZed, false}, {10, kZed, true}, {20, kTeemo, true}}));
+  EXPECT_EQ(patches,
+            (std::vector<Patch>{
+                {20, kZed, false}, {10, kZed, false}, {10, kZed, true}, {20, kTeemo, true}}));
   EXPECT_TRUE(has(messages, "Zed unavailable! Switching to Teemo..."));
   EXPECT_EQ(client_.session_requests, 0);
   EXPECT_EQ(client_.summary_requests, 1);

@@ -40,10 +40,11 @@ AutomationConfig paced_config() {
 Json pick_turn(bool mine) {
   Json team = Json::array();
   for (int cell = 0; cell < 5; ++cell) team.push_back({{"cellId", cell}});
-  return {{"localPlayerCellId", 2},
-          {"myTeam", team},
-          {"actions", Json::array({Json::array({testing::action(22, mine ? 2 : 1, "pick", true)})})},
-          {"timer", {{"phase", "BAN_PICK"}}}};
+  return {
+      {"localPlayerCellId", 2},
+      {"myTeam", team},
+      {"actions", Json::array({Json::array({testing::action(22, mine ? 2 : 1, "pick", true)})})},
+      {"timer", {{"phase", "BAN_PICK"}}}};
 }
 
 // A stream that always presents the wrong token: the upgrade is refused, HTTPS is not touched.
@@ -86,8 +87,8 @@ class RunWithEvents : public testsupport::SharedSimTest {
     std::vector<std::string> out;
     for (const Json& r : sim_->requests()) {
       if (!acting(r)) continue;
-      std::string line = r["method"].get<std::string>() + " " + r["path"].get<std::string>() +
-                         " " + r["body"].dump();
+      std::string line = r["method"].get<std::string>() + " " + r["path"].get<std::string>() + " " +
+                         r["body"].dump();
       if (out.empty() || out.back() != line) out.push_back(std::move(line));
     }
     return out;
@@ -197,12 +198,13 @@ TEST_F(RunWithEvents, AFloodOfSessionResendsSendsNothingMore) {
                        {"repeat", 300}});
   const std::size_t seen = run->sink().size();
   // Enough cycles to have taken the flood in.
-  for (int i = 0; i < 20; ++i) run->sink().wait_for_message("No ban action found (waiting...)",
-                                                             seen + i);
+  for (int i = 0; i < 20; ++i)
+    run->sink().wait_for_message("No ban action found (waiting...)", seen + i);
   run->stop();
   std::vector<std::string> sent;
   for (const Json& r : sim_->requests()) {
-    if (acting(r)) sent.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
+    if (acting(r))
+      sent.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
   }
   EXPECT_EQ(sent, std::vector<std::string>{std::string("DELETE ") + kSearch});
 }
@@ -243,8 +245,8 @@ TEST_F(RunWithEvents, StopDuringAWakeUpSendsNothingAfterTheStop) {
   std::atomic<bool> flooding = true;
   std::jthread flood([&] {
     while (flooding) {
-      sim_->publish_event({{"uri", lcu::paths::kGameflowPhase}, {"data", "ChampSelect"},
-                           {"repeat", 20}});
+      sim_->publish_event(
+          {{"uri", lcu::paths::kGameflowPhase}, {"data", "ChampSelect"}, {"repeat", 20}});
     }
   });
   std::this_thread::sleep_for(50ms);

@@ -158,11 +158,12 @@ TEST_F(EventStreamTest, OtherResourcesAndLargeFramesKeepTheStreamUp) {
   ASSERT_TRUE(sim_->wait_for_subscribers(1));
 
   const std::string big(3 * 1024 * 1024, 'x');
-  sim_->publish_event({{"uri", "/lol-chat/v1/conversations"}, {"data", {{"blob", big}}},
-                       {"repeat", 4}});
-  // A session of several megabytes is still an announcement.
   sim_->publish_event(
-      {{"uri", "/lol-champ-select/v1/session"}, {"data", {{"blob", big}}}, {"eventType", "Update"}});
+      {{"uri", "/lol-chat/v1/conversations"}, {"data", {{"blob", big}}}, {"repeat", 4}});
+  // A session of several megabytes is still an announcement.
+  sim_->publish_event({{"uri", "/lol-champ-select/v1/session"},
+                       {"data", {{"blob", big}}},
+                       {"eventType", "Update"}});
   EXPECT_TRUE(heard_.wait_for(Watched::champ_select_session, 0, 10s));
   for (Watched w : heard_.all()) EXPECT_EQ(w, Watched::champ_select_session);
   EXPECT_TRUE(stream.live());

@@ -90,7 +90,7 @@ class LcuSimProcess {
   void delete_override(const std::string& method, const std::string& path) const;
   void load_scenario(const Json& scenario) const;
   void faults(const SimFault& fault) const;
-  Json requests() const;  // [{"t_ms", "method", "path", "body"}, ...]
+  Json requests() const;  // [{"t_ms", "t_us", "method", "path", "body"}, ...]
   void clear_requests() const;
   void restart();  // new port and token; the fixture follows them
   void reset() const;
@@ -115,7 +115,8 @@ class LcuSimProcess {
   void clear_penalty() const;
 
   // The event stream: withheld, subscribers get nothing; publish sends any event
-  // ({"uri", "eventType", "data", "repeat"}); the state is {"withheld", "subscribers"}.
+  // ({"uri", "eventType", "data", "repeat"}); the state is {"withheld", "subscribers",
+  // "announced"}, the last being every change announced (or due) since clear_requests().
   void withhold_events(bool withheld) const;
   void publish_event(const Json& event) const;
   Json events_state() const;

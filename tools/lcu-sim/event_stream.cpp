@@ -176,7 +176,8 @@ void EventHub::serve(SSL* ssl, const std::string& key, bool wamp) {
       } else if (size == 127) {
         if (incoming.size() < 10) break;
         size = 0;
-        for (int i = 0; i < 8; ++i) size = (size << 8) | static_cast<unsigned char>(incoming[2 + i]);
+        for (int i = 0; i < 8; ++i)
+          size = (size << 8) | static_cast<unsigned char>(incoming[2 + i]);
         at = 10;
       }
       if (size > kMaxIncomingFrame || !masked) {
@@ -227,8 +228,7 @@ void EventHub::serve(SSL* ssl, const std::string& key, bool wamp) {
   ::shutdown(connection->socket_fd, SHUT_RDWR);
 }
 
-void EventHub::send_event(const std::string& uri, const std::string& event_type,
-                          const Json* data) {
+void EventHub::send_event(const std::string& uri, const std::string& event_type, const Json* data) {
   std::vector<std::shared_ptr<Connection>> targets;
   {
     std::lock_guard lock(mutex_);
@@ -256,11 +256,18 @@ void EventHub::publish(const std::string& uri, const std::string& event_type, co
 }
 
 void EventHub::check(const State& state, Clock::time_point now) {
-  const auto announce = [this](std::optional<std::string>& told, std::optional<std::string> now_key,
-                               const char* uri, const Json* document) {
+  const auto announce = [this, now](std::optional<std::string>& told,
+                                    std::optional<std::string> now_key, const char* uri,
+                                    const Json* document) {
     if (told == now_key) return;
     const char* type = !now_key ? "Delete" : told ? "Update" : "Create";
     told = std::move(now_key);
+    {
+      std::lock_guard lock(mutex_);
+      if (announced_.size() >= 10'000) announced_.erase(announced_.begin());
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - epoch_).count();
+      announced_.push_back(Json{{"t_us", us}, {"uri", uri}, {"eventType", type}});
+    }
     send_event(uri, type, document);
   };
 
@@ -294,6 +301,16 @@ void EventHub::tick(const State& state, Clock::time_point now) {
   send_event("/lol-chat/v1/conversations/conversation", "Update", &chat);
   const Json timer = {{"adjustedTimeLeftInPhase", 30000}};
   send_event("/lol-champ-select/v1/session/timer", "Update", &timer);
+}
+
+Json EventHub::announced() const {
+  std::lock_guard lock(mutex_);
+  return Json(announced_);
+}
+
+void EventHub::clear_announced() {
+  std::lock_guard lock(mutex_);
+  announced_.clear();
 }
 
 void EventHub::set_withheld(bool withheld) {

@@ -37,6 +37,13 @@ class EventHub {
   // An event of any resource, as the client would send it; null data is sent as null.
   void publish(const std::string& uri, const std::string& event_type, const Json& data);
 
+  // Every change check() found, withheld or not, as {"t_us", "uri", "eventType"} on the request
+  // log's clock (the last 10,000): when the client announced it, or would have.
+  Json announced() const;
+  void clear_announced();
+  // The clock of those times; set once, before any request.
+  void set_epoch(Clock::time_point epoch) { epoch_ = epoch; }
+
   void set_withheld(bool withheld);
   bool withheld() const;
   int subscribers() const;
@@ -57,6 +64,8 @@ class EventHub {
   std::optional<std::string> session_;
   std::optional<Json> session_document_;
   Clock::time_point last_resend_{};
+  Clock::time_point epoch_ = Clock::now();
+  std::vector<Json> announced_;  // guarded by mutex_
 };
 
 }  // namespace brisvane::lcusim

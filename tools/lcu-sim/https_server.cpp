@@ -1,7 +1,5 @@
 #include "https_server.hpp"
 
-#include "event_stream.hpp"
-
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <httplib.h>
@@ -12,6 +10,8 @@
 
 #include <cctype>
 #include <cstdlib>
+
+#include "event_stream.hpp"
 
 namespace brisvane::lcusim {
 namespace {

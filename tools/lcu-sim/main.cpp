@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   Sim sim;
   EventHub events;
   events.set_withheld(options.withhold_events);
+  events.set_epoch(sim.epoch);
   sim.events = &events;
   reset_player_data(sim.state);
   sim.state.token = options.token.empty() ? random_token() : options.token;

@@ -77,7 +77,8 @@ Answer handle_request(Sim& sim, const Router& router, Call& call) {
   {
     std::lock_guard lock(sim.mutex);
     if (!control) {
-      sim.state.log.push_back(LoggedRequest{sim.now_ms(), call.method, call.target,
+      const std::int64_t us = sim.now_us();
+      sim.state.log.push_back(LoggedRequest{us / 1000, us, call.method, call.target,
                                             call.body_is_json ? call.json : Json(nullptr)});
     }
     expected = "Basic " + base64("riot:" + sim.state.token);

@@ -117,7 +117,11 @@ Reply requests(Sim& sim, const Call&) {
   std::lock_guard lock(sim.mutex);
   Json list = Json::array();
   for (const LoggedRequest& r : sim.state.log) {
-    list.push_back({{"t_ms", r.t_ms}, {"method", r.method}, {"path", r.path}, {"body", r.body}});
+    list.push_back({{"t_ms", r.t_ms},
+                    {"t_us", r.t_us},
+                    {"method", r.method},
+                    {"path", r.path},
+                    {"body", r.body}});
   }
   return json_reply(200, std::move(list));
 }
@@ -142,7 +146,8 @@ Reply state(Sim& sim, const Call&) {
 Reply event_stream_state(Sim& sim, const Call&) {
   if (!sim.events) return error_reply(500, "no event stream");
   return json_reply(200, Json{{"withheld", sim.events->withheld()},
-                              {"subscribers", sim.events->subscribers()}});
+                              {"subscribers", sim.events->subscribers()},
+                              {"announced", sim.events->announced()}});
 }
 
 Reply set_event_stream(Sim& sim, const Call& call) {
@@ -184,6 +189,7 @@ void add_control_routes(Router& router) {
   router.add("DELETE", "/sim/requests", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);
     sim.state.log.clear();
+    if (sim.events) sim.events->clear_announced();
     return no_content();
   });
   router.add("POST", "/sim/reset", [](Sim& sim, const Call&) {

@@ -37,6 +37,7 @@ struct Fault {
 
 struct LoggedRequest {
   std::int64_t t_ms = 0;
+  std::int64_t t_us = 0;  // the same moment in microseconds, for latency figures
   std::string method;
   std::string path;
   Json body;  // parsed, or null
@@ -111,6 +112,9 @@ struct Sim {
 
   std::int64_t now_ms() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch).count();
+  }
+  std::int64_t now_us() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
   }
 };
 
