@@ -1,11 +1,10 @@
 #include "account/account_management.hpp"
 
-#include <unicode/utf8.h>
-
 #include "account/typed_values.hpp"
 #include "account/user_record.hpp"
 #include "util/percent_encoding.hpp"
 #include "util/text.hpp"
+#include "util/utf8.hpp"
 
 namespace brisvane::account {
 namespace {
@@ -14,15 +13,12 @@ using util::Json;
 using util::OrderedJson;
 
 bool only_letters_digits_underscores(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t at = 0;
-  while (at < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, at, length, c);
-    // An invalid sequence (c < 0) is no letter.
-    if (c < 0) return false;
-    if (c != U'_' && !util::is_letter_or_digit(static_cast<char32_t>(c))) return false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // An invalid sequence is no letter.
+    const auto c = util::next_code_point(text, at);
+    if (!c) return false;
+    if (*c != U'_' && !util::is_letter_or_digit(*c)) return false;
   }
   return true;
 }

@@ -1,5 +1,10 @@
 #include "account/browser_sign_in.hpp"
 
+#ifdef _WIN32
+#include <bcrypt.h>
+#include <windows.h>
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -7,6 +12,7 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +25,130 @@
 
 namespace brisvane::account {
 namespace {
+
+// The few socket calls the listener makes, on both systems. Windows socket handles fit in an
+// int (the system keeps handles 32-bit for 32-bit programs), so the listener's int slots hold
+// them as they hold descriptors on Linux.
+#ifdef _WIN32
+using pollfd = WSAPOLLFD;
+using ssize_t = long long;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr int SOCK_CLOEXEC = 0;
+
+bool sockets_ready() {
+  static const bool ready = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return ready;
+}
+
+int open_socket() {
+  if (!sockets_ready()) return -1;
+  // Not inherited by the programs this process starts.
+  const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                              WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
+}
+void close_socket(int fd) {
+  ::closesocket(static_cast<SOCKET>(fd));
+}
+int poll_sockets(pollfd* fds, unsigned long count, int timeout_ms) {
+  return ::WSAPoll(fds, count, timeout_ms);
+}
+int accept_connection(int listener) {
+  const SOCKET s = ::accept(static_cast<SOCKET>(listener), nullptr, nullptr);
+  return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
+}
+ssize_t send_bytes(int fd, const char* data, std::size_t size) {
+  return ::send(static_cast<SOCKET>(fd), data, static_cast<int>(size), 0);
+}
+ssize_t receive_bytes(int fd, char* data, std::size_t size) {
+  return ::recv(static_cast<SOCKET>(fd), data, static_cast<int>(size), 0);
+}
+bool fill_random(unsigned char* bytes, std::size_t size) {
+  return BCRYPT_SUCCESS(
+      BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+}
+// WSAPoll waits on sockets only, so the stop signal is a connected loopback pair: [0] is polled,
+// a byte written to [1] wakes it.
+bool open_stop_pair(int (&pair)[2]) {
+  const int listener = open_socket();
+  if (listener < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int size = sizeof address;
+  bool ok = ::bind(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address),
+                   sizeof address) == 0 &&
+            ::listen(static_cast<SOCKET>(listener), 1) == 0 &&
+            ::getsockname(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address),
+                          &size) == 0;
+  const int writer = ok ? open_socket() : -1;
+  ok = ok && writer >= 0 &&
+       ::connect(static_cast<SOCKET>(writer), reinterpret_cast<sockaddr*>(&address),
+                 sizeof address) == 0;
+  const int reader = ok ? accept_connection(listener) : -1;
+  close_socket(listener);
+  if (reader < 0) {
+    if (writer >= 0) close_socket(writer);
+    return false;
+  }
+  pair[0] = reader;
+  pair[1] = writer;
+  return true;
+}
+void signal_stop(int fd) {
+  const char byte = 0;
+  send_bytes(fd, &byte, 1);
+}
+#else
+int open_socket() {
+  return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+void close_socket(int fd) {
+  ::close(fd);
+}
+int poll_sockets(pollfd* fds, nfds_t count, int timeout_ms) {
+  return ::poll(fds, count, timeout_ms);
+}
+int accept_connection(int listener) {
+  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+ssize_t send_bytes(int fd, const char* data, std::size_t size) {
+  return ::send(fd, data, size, MSG_NOSIGNAL);
+}
+ssize_t receive_bytes(int fd, char* data, std::size_t size) {
+  return ::recv(fd, data, size, 0);
+}
+bool fill_random(unsigned char* bytes, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+bool open_stop_pair(int (&pair)[2]) {
+  return ::pipe2(pair, O_CLOEXEC) == 0;
+}
+void signal_stop(int fd) {
+  const char byte = 0;
+  [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
+}
+#endif
+
+// Waits for `fd` to become readable.
+pollfd watch(int fd) {
+  pollfd entry{};
+  entry.fd = static_cast<decltype(entry.fd)>(fd);
+  entry.events = POLLIN;
+  return entry;
+}
 
 using util::Json;
 using util::OrderedJson;
@@ -79,15 +209,8 @@ std::string percent_decode(std::string_view text) {
 
 std::string random_state() {
   unsigned char bytes[16];
-  std::size_t filled = 0;
-  while (filled < sizeof bytes) {
-    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      std::abort();  // no randomness means no safe sign-in; Linux always has it
-    }
-    filled += static_cast<std::size_t>(got);
-  }
+  // No randomness means no safe sign-in; both systems always have it.
+  if (!fill_random(bytes, sizeof bytes)) std::abort();
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
@@ -102,7 +225,7 @@ void send_page(int connection, std::string_view page) {
   reply += page;
   std::size_t sent = 0;
   while (sent < reply.size()) {
-    const ssize_t n = ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+    const ssize_t n = send_bytes(connection, reply.data() + sent, reply.size() - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the browser went away; nothing to tell it
     sent += static_cast<std::size_t>(n);
@@ -119,11 +242,11 @@ std::string read_request(int connection, int stop, std::chrono::milliseconds lim
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    pollfd fds[2] = {{connection, POLLIN, 0}, {stop, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    pollfd fds[2] = {watch(connection), watch(stop)};
+    const int ready = poll_sockets(fds, 2, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || fds[1].revents != 0) break;
-    const ssize_t n = ::recv(connection, buffer, kMaxRequest - bytes.size(), 0);
+    const ssize_t n = receive_bytes(connection, buffer, kMaxRequest - bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
@@ -133,7 +256,7 @@ std::string read_request(int connection, int stop, std::chrono::milliseconds lim
 
 // A listening socket on 127.0.0.1:port, or -1.
 int bind_listener(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = open_socket();
   if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -141,7 +264,7 @@ int bind_listener(std::uint16_t port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(fd, 128) != 0) {
-    ::close(fd);
+    close_socket(fd);
     return -1;
   }
   return fd;
@@ -149,7 +272,11 @@ int bind_listener(std::uint16_t port) {
 
 std::uint16_t bound_port(int fd) {
   sockaddr_in address{};
+#ifdef _WIN32
+  int size = sizeof address;
+#else
   socklen_t size = sizeof address;
+#endif
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
   return ntohs(address.sin_port);
 }
@@ -269,17 +396,19 @@ OrderedJson complete_google_sign_in(const CloudConfig& config, std::string_view 
 
 BrowserSignIn::BrowserSignIn(CloudConfig cloud, GoogleSignInConfig config, util::EventSink& events)
     : cloud_(std::move(cloud)), config_(std::move(config)), events_(events) {
-  if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) stop_pipe_[0] = stop_pipe_[1] = -1;
+  if (!open_stop_pair(stop_pipe_)) stop_pipe_[0] = stop_pipe_[1] = -1;
 }
 
 BrowserSignIn::~BrowserSignIn() {
-  if (stop_pipe_[1] >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = ::write(stop_pipe_[1], &byte, 1);
-  }
+  if (stop_pipe_[1] >= 0) signal_stop(stop_pipe_[1]);
   if (thread_.joinable()) thread_.join();
+#ifdef _WIN32
+  for (int fd : stop_pipe_)
+    if (fd >= 0) close_socket(fd);
+#else
   for (int fd : stop_pipe_)
     if (fd >= 0) ::close(fd);
+#endif
 }
 
 bool BrowserSignIn::issued(const std::optional<std::string>& state) {
@@ -302,7 +431,7 @@ util::Result<std::string, std::string> BrowserSignIn::start(const BrowserOpener&
   std::cout << "Google OAuth URL: " << url << std::endl;
   auto opened = open(url);
   if (!opened) {
-    if (listener >= 0) ::close(listener);
+    if (listener >= 0) close_socket(listener);
     return util::Result<std::string, std::string>::failure(opened.error());
   }
   if (listening_ || listener >= 0) {
@@ -361,8 +490,8 @@ void BrowserSignIn::serve(int listener) {
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd fds[2] = {{listener, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 1)));
+    pollfd fds[2] = {watch(listener), watch(stop_pipe_[0])};
+    const int ready = poll_sockets(fds, 2, static_cast<int>(std::max<long long>(left.count(), 1)));
     const bool stopping = ready > 0 && fds[1].revents != 0;
     if ((ready < 0 && errno != EINTR) || stopping) {
       std::lock_guard lock(mutex_);
@@ -371,14 +500,14 @@ void BrowserSignIn::serve(int listener) {
       break;
     }
     if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int connection = accept_connection(listener);
     if (connection < 0) continue;
     answered = answer_connection(connection);
-    ::close(connection);
+    close_socket(connection);
     if (!std::holds_alternative<std::monostate>(answered)) break;
   }
   // Closed before the exchange, so that a new attempt can bind the port meanwhile.
-  ::close(listener);
+  close_socket(listener);
   if (auto* code = std::get_if<std::string>(&answered)) {
     events_.emit(kGoogleAuthResultEvent,
                  complete_google_sign_in(cloud_, config_.provider_id, *code, redirect_uri(port)));

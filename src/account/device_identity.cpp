@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "account/device_hashes.hpp"
+#include "platform/arguments.hpp"
 #include "platform/folders.hpp"
 #include "util/text.hpp"
 
@@ -32,9 +33,7 @@ std::string named_value(const EnvLookup& env, const char* first, const char* sec
 }  // namespace
 
 std::optional<std::string> process_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return platform::environment_variable(name);
 }
 
 std::optional<std::string> normalise_machine_value(std::string_view raw) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/paths.hpp"
 #include "util/percent_encoding.hpp"
 
 namespace brisvane::champions {
@@ -19,7 +20,7 @@ std::string sanitise_file_name(std::string_view text) {
 }
 
 std::string path_text(const std::filesystem::path& path) {
-  std::string text = path.string();
+  std::string text = util::path_to_utf8(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }

@@ -11,11 +11,6 @@ namespace brisvane::platform {
 
 namespace {
 
-bool is_scheme_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
-}
-
 // The system's own words for the usual reasons a program cannot be started (GLib's message
 // wraps them in a sentence of its own); GLib's message for the rest.
 std::string spawn_failure_cause(const GError* error) {
@@ -39,17 +34,6 @@ std::string spawn_failure_cause(const GError* error) {
 }
 
 }  // namespace
-
-bool is_openable_url(std::string_view url) {
-  const auto colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  std::string scheme;
-  for (const char c : url.substr(0, colon)) {
-    if (!is_scheme_char(c)) return false;
-    scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
-}
 
 util::Result<std::monostate, std::string> open_url(const std::string& url) {
   using Out = util::Result<std::monostate, std::string>;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "util/paths.hpp"
+
 namespace brisvane::shell {
 
 util::Result<CommandLine, std::string> parse_command_line(
@@ -36,11 +38,11 @@ util::Result<CommandLine, std::string> parse_command_line(
     } else if (option == "--token-file") {
       const auto text = value();
       if (!text || text->empty()) return Out::failure("--token-file needs a file");
-      line.token_file = std::filesystem::path(*text);
+      line.token_file = util::path_from_utf8(*text);
     } else if (option == "--settings") {
       const auto text = value();
       if (!text || text->empty()) return Out::failure("--settings needs a file");
-      line.settings = std::filesystem::path(*text);
+      line.settings = util::path_from_utf8(*text);
     } else {
       return Out::failure("unknown option " + std::string(option));
     }

@@ -11,6 +11,7 @@
 
 #include "champions/art_download.hpp"
 #include "lcu/lcu_connector.hpp"
+#include "platform/arguments.hpp"
 #include "platform/autostart.hpp"
 #include "platform/process_command_lines.hpp"
 #include "shell/app_state.hpp"
@@ -26,6 +27,7 @@
 #include "shell/updater_operations.hpp"
 #include "updater/manifest.hpp"
 #include "updater/updater.hpp"
+#include "util/paths.hpp"
 
 namespace {
 
@@ -33,8 +35,8 @@ using namespace brisvane;
 
 std::optional<std::filesystem::path> settings_file(const shell::CommandLine& command_line) {
   if (command_line.settings) return command_line.settings;
-  if (const char* env = std::getenv("BRISVANE_SETTINGS"); env != nullptr && *env != '\0') {
-    return std::filesystem::path(env);
+  if (auto env = platform::environment_variable("BRISVANE_SETTINGS"); env && !env->empty()) {
+    return util::path_from_utf8(*env);
   }
   return std::nullopt;
 }
@@ -62,7 +64,9 @@ bool ended_within(std::chrono::milliseconds limit, const std::function<void()>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto arguments = platform::program_arguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                           arguments.end());
   const auto command_line = shell::parse_command_line(args);
   if (!command_line) {
     std::cerr << "brisvane: " << command_line.error() << "\n\n" << shell::usage();

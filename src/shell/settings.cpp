@@ -8,6 +8,7 @@
 
 #include "platform/folders.hpp"
 #include "shell/default_root_certificate.hpp"
+#include "util/paths.hpp"
 
 // Set by the build (src/shell/CMakeLists.txt); empty unless the build names an update host.
 #ifndef BRISVANE_UPDATE_MANIFEST_URL
@@ -56,7 +57,7 @@ const Key kKeys[] = {
 
 std::string problem(const std::filesystem::path& file, std::string_view key,
                     std::string_view what) {
-  std::string text = "settings file " + file.string() + ": ";
+  std::string text = "settings file " + util::path_to_utf8(file) + ": ";
   if (!key.empty()) text += "key \"" + std::string(key) + "\": ";
   text += what;
   return text;
@@ -95,7 +96,7 @@ std::optional<std::string> apply(Settings& settings, const Key& key, const Json&
     std::optional<std::string> operator()(std::filesystem::path Settings::*member) const {
       if (!value.is_string()) return "expected a string";
       const auto text = value.get<std::string>();
-      settings.*member = text.empty() ? default_data_dir() : std::filesystem::path(text);
+      settings.*member = text.empty() ? default_data_dir() : util::path_from_utf8(text);
       return std::nullopt;
     }
   };
@@ -167,13 +168,13 @@ util::Result<Settings, std::string> parse_settings(std::string_view text,
       if (!value.is_string()) {
         return Failure::failure(problem(file, name, "expected a string"));
       }
-      std::filesystem::path pem_path = value.get<std::string>();
+      std::filesystem::path pem_path = util::path_from_utf8(value.get<std::string>());
       // A relative path is read from beside the settings file, so a file and its certificate
       // can move together.
       if (pem_path.is_relative()) pem_path = file.parent_path() / pem_path;
       auto pem = read_file(pem_path);
       if (!pem) {
-        return Failure::failure(problem(file, name, "cannot read " + pem_path.string()));
+        return Failure::failure(problem(file, name, "cannot read " + util::path_to_utf8(pem_path)));
       }
       settings.lcu_root_certificate = std::move(*pem);
       continue;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/url_opener.hpp"
+#include "util/paths.hpp"
 
 namespace brisvane::shell {
 namespace {
@@ -96,7 +97,7 @@ CommandTable shell_operations(const AttachedWindow& window, const AssetUrls& ass
              [&asset_urls](const Args& args) -> CommandResult {
                const auto& path = args.text("path");
                // A relative path would depend on the program's working folder.
-               if (!std::filesystem::path(path).is_absolute()) {
+               if (!util::path_from_utf8(path).is_absolute()) {
                  return CommandResult::failure("Not an absolute file path: " + path);
                }
                auto url = asset_urls.file_url(path);

@@ -1,4 +1,8 @@
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +21,15 @@
 namespace brisvane::shell {
 namespace {
 
+#ifdef _WIN32
+// Set by Ctrl+C, Ctrl+Break or the console closing; the stopper thread waits for it.
+HANDLE stop_event = nullptr;
+
+BOOL WINAPI on_console_stop(DWORD) {
+  SetEvent(stop_event);
+  return TRUE;
+}
+#else
 // The write end of the pipe that turns SIGINT and SIGTERM into a stop of the server; writing
 // is all a signal handler may safely do.
 int stop_pipe_write = -1;
@@ -27,6 +40,7 @@ void on_stop_signal(int) {
   [[maybe_unused]] const auto written = write(stop_pipe_write, &byte, 1);
   errno = saved;
 }
+#endif
 
 }  // namespace
 
@@ -65,6 +79,20 @@ int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
 
   asset_urls.attach([&server](std::string_view path) { return server.art_url(path); });
 
+#ifdef _WIN32
+  stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stop_event == nullptr) {
+    asset_urls.attach(nullptr);
+    window.attach(nullptr);
+    std::cerr << "brisvane: could not set up signal handling\n";
+    return 1;
+  }
+  SetConsoleCtrlHandler(on_console_stop, TRUE);
+  std::thread stopper([&server] {
+    WaitForSingleObject(stop_event, INFINITE);
+    server.stop();
+  });
+#else
   int fds[2];
   if (pipe(fds) != 0) {
     asset_urls.attach(nullptr);
@@ -85,17 +113,27 @@ int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
     server.stop();
   });
 
+#endif
+
   // The one line a caller waits for; the token appears nowhere else.
   std::cout << "Serving on http://127.0.0.1:" << port.value() << "/?token=" << token << std::endl;
   server.run();
 
   // Wake the stopper if the server ended by itself.
+#ifdef _WIN32
+  SetEvent(stop_event);
+  stopper.join();
+  SetConsoleCtrlHandler(on_console_stop, FALSE);
+  CloseHandle(stop_event);
+  stop_event = nullptr;
+#else
   on_stop_signal(0);
   stopper.join();
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   close(fds[0]);
   close(fds[1]);
+#endif
   asset_urls.attach(nullptr);
   window.attach(nullptr);
   return 0;

@@ -1,10 +1,19 @@
 #include "shell/serve/token.hpp"
 
+#include "util/paths.hpp"
+
+#ifdef _WIN32
+#include <bcrypt.h>
+#include <windows.h>
+
+#include <fstream>
+#else
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -27,8 +36,27 @@ Given checked(std::string token, const std::string& source) {
   return std::optional<std::string>(std::move(token));
 }
 
+#ifdef _WIN32
+// A file in the user's profile is the user's own under the folder's inherited permissions; the
+// file must be a regular file of token size.
 Given from_file(const std::filesystem::path& path) {
-  const std::string source = "--token-file " + path.string();
+  const std::string source = "--token-file " + util::path_to_utf8(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return Given::failure(source + ": " + (error ? error.message() : "not a regular file"));
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Given::failure(source + ": the file could not be opened");
+  std::string text(kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxFileBytes) return Given::failure(source + ": too long for a token");
+  while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) text.pop_back();
+  return checked(std::move(text), source);
+}
+#else
+Given from_file(const std::filesystem::path& path) {
+  const std::string source = "--token-file " + util::path_to_utf8(path);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Given::failure(source + ": " + std::strerror(errno));
   // Checked on the open file, so the file read is the file checked.
@@ -61,12 +89,20 @@ Given from_file(const std::filesystem::path& path) {
   while (!text.empty() && std::strchr(" \t\r\n", text.back()) != nullptr) text.pop_back();
   return checked(std::move(text), source);
 }
+#endif
 
 }  // namespace
 
 std::optional<std::string> random_token() {
   std::array<unsigned char, 16> bytes{};
+#ifdef _WIN32
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    return std::nullopt;
+  }
+#else
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+#endif
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;
   for (const unsigned char b : bytes) {
@@ -78,7 +114,16 @@ std::optional<std::string> random_token() {
 
 bool tokens_equal(std::string_view expected, std::string_view given) {
   if (expected.empty() || expected.size() != given.size()) return false;
+#ifdef _WIN32
+  // Every byte is compared, so the time taken tells nothing about where they differ.
+  volatile unsigned char difference = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    difference = difference | static_cast<unsigned char>(expected[i] ^ given[i]);
+  }
+  return difference == 0;
+#else
   return CRYPTO_memcmp(expected.data(), given.data(), expected.size()) == 0;
+#endif
 }
 
 util::Result<std::optional<std::string>, std::string> given_token(const GivenToken& given) {

@@ -1,0 +1,28 @@
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/url_opener.hpp"
+#include "platform/windows_text.hpp"
+
+namespace brisvane::platform {
+
+util::Result<std::monostate, std::string> open_url(const std::string& url) {
+  using Out = util::Result<std::monostate, std::string>;
+  if (!is_openable_url(url)) return Out::failure(kUrlRefused);
+  // The shell may hand the address to a handler through COM; the call answers on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  // The address is the file to open, never a command line, so nothing in it is run.
+  const std::wstring address = win::wide(url);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const DWORD error = GetLastError();
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (result <= 32) {
+    return Out::failure("Could not open the address: " +
+                        win::error_text(error != 0 ? error : static_cast<DWORD>(result)));
+  }
+  return std::monostate{};
+}
+
+}  // namespace brisvane::platform
