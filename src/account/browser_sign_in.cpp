@@ -1,9 +1,12 @@
 #include "account/browser_sign_in.hpp"
 
 #ifdef _WIN32
-#include <bcrypt.h>
-#include <windows.h>
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
 #include <winsock2.h>
+#include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 #else
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,8 +1,11 @@
 // The credential store on Windows: generic credentials of the current user in Credential
 // Manager, one per secret, kept by Windows under the user's own protection.
 
-#include <wincred.h>
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
 #include <windows.h>
+#include <wincred.h>
+// clang-format on
 
 #include "account/credential_store.hpp"
 #include "platform/windows_text.hpp"

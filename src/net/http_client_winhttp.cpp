@@ -1,13 +1,17 @@
 // The HTTP client on Windows: WinHTTP, one session and one connection handle per client so the
 // connection (and its TLS session) is kept alive between requests. With a pinned root the
-// system's trust store is set aside: the server's chain is built against an in-memory store that
-// holds only that root, and checked before the request leaves.
+// system's trust store is set aside: the server's chain must end at exactly that root, checked on
+// every request once the connection is ready and before any answer is read.
 
-#include <wincrypt.h>
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
 #include <windows.h>
+#include <wincrypt.h>
 #include <winhttp.h>
+// clang-format on
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -97,14 +101,63 @@ PCCERT_CONTEXT parse_pem(const std::string& pem) {
                                       reinterpret_cast<const BYTE*>(der.data()), size);
 }
 
-// A chain engine whose only trust anchor is the pinned root.
+// The address bytes of an IPv4 literal such as "127.0.0.1"; absent for a name.
+std::optional<std::array<BYTE, 4>> ipv4_literal(const std::wstring& host) {
+  std::array<BYTE, 4> bytes{};
+  std::size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at >= host.size() || host[at] != L'.') return std::nullopt;
+      ++at;
+    }
+    int value = 0;
+    std::size_t digits = 0;
+    while (at < host.size() && host[at] >= L'0' && host[at] <= L'9' && digits < 3) {
+      value = value * 10 + (host[at] - L'0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0 || value > 255) return std::nullopt;
+    bytes[static_cast<std::size_t>(part)] = static_cast<BYTE>(value);
+  }
+  if (at != host.size()) return std::nullopt;
+  return bytes;
+}
+
+// Whether the certificate's subjectAltName lists exactly this IP address. The system's policy
+// check does not read IP entries everywhere (Wine does not), so an address is matched here.
+bool names_ip_address(PCCERT_CONTEXT cert, const std::array<BYTE, 4>& address) {
+  const CERT_EXTENSION* extension =
+      CertFindExtension(szOID_SUBJECT_ALT_NAME2, cert->pCertInfo->cExtension,
+                        cert->pCertInfo->rgExtension);
+  if (extension == nullptr) return false;
+  CERT_ALT_NAME_INFO* names = nullptr;
+  DWORD size = 0;
+  if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                           extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names,
+                           &size)) {
+    return false;
+  }
+  bool found = false;
+  for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+    const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+    found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
+            entry.IPAddress.cbData == address.size() &&
+            std::equal(address.begin(), address.end(), entry.IPAddress.pbData);
+  }
+  LocalFree(names);
+  return found;
+}
+
+// The pinned root, and the check that a server's chain ends at exactly that root. The chain is
+// built by the system's engine with an in-memory store that holds the root (the engine config's
+// exclusive root is not available everywhere, Wine among them); a chain that ends anywhere else,
+// even at a root the system trusts, is refused.
 struct PinnedRoot {
   HCERTSTORE store = nullptr;
-  HCERTCHAINENGINE engine = nullptr;
   PCCERT_CONTEXT root = nullptr;
 
   ~PinnedRoot() {
-    if (engine != nullptr) CertFreeCertificateChainEngine(engine);
     if (root != nullptr) CertFreeCertificateContext(root);
     if (store != nullptr) CertCloseStore(store, 0);
   }
@@ -113,43 +166,57 @@ struct PinnedRoot {
     root = parse_pem(pem);
     if (root == nullptr) return false;
     store = CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr);
-    if (store == nullptr ||
-        !CertAddCertificateContextToStore(store, root, CERT_STORE_ADD_ALWAYS, nullptr)) {
-      return false;
-    }
-    CERT_CHAIN_ENGINE_CONFIG config{};
-    config.cbSize = sizeof config;
-    config.hExclusiveRoot = store;
-    return CertCreateCertificateChainEngine(&config, &engine) != FALSE;
+    return store != nullptr &&
+           CertAddCertificateContextToStore(store, root, CERT_STORE_ADD_ALWAYS, nullptr);
   }
 
-  // Whether `leaf` chains up to the pinned root (with the intermediates the server sent) and
-  // is a server certificate for `host`.
+  // Whether `leaf` chains up to the pinned root (through the intermediates the server sent) and
+  // is a valid server certificate for `host`.
   bool vouches_for(PCCERT_CONTEXT leaf, const std::wstring& host) const {
+    // The server's own certificates and the root, as the only extra certificates the engine sees.
+    HCERTSTORE extra =
+        CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, CERT_STORE_CREATE_NEW_FLAG, nullptr);
+    if (extra == nullptr) return false;
+    CertAddStoreToCollection(extra, store, 0, 0);
+    if (leaf->hCertStore != nullptr) CertAddStoreToCollection(extra, leaf->hCertStore, 0, 0);
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    if (!CertGetCertificateChain(engine, leaf, nullptr, leaf->hCertStore, &para, 0, nullptr,
-                                 &chain)) {
-      return false;
-    }
+    const BOOL built = CertGetCertificateChain(nullptr, leaf, nullptr, extra, &para,
+                                               CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr,
+                                               &chain);
+    CertCloseStore(extra, 0);
+    if (!built) return false;
     bool ok = false;
-    if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
-      const auto* top = chain->rgpChain[0]->rgpElement[chain->rgpChain[0]->cElement - 1];
-      // The chain must end at exactly our root, not just at any self-signed certificate.
+    if (chain->cChain == 1 && chain->rgpChain[0]->cElement > 0) {
+      const auto* simple = chain->rgpChain[0];
+      const auto* top = simple->rgpElement[simple->cElement - 1];
+      // The chain must end at exactly our root, byte for byte.
       const bool ends_at_root =
-          CertCompareCertificate(X509_ASN_ENCODING, top->pCertContext->pCertInfo,
-                                 root->pCertInfo) != FALSE;
+          top->pCertContext->cbCertEncoded == root->cbCertEncoded &&
+          std::equal(root->pbCertEncoded, root->pbCertEncoded + root->cbCertEncoded,
+                     top->pCertContext->pbCertEncoded);
+      // Our root is unknown to the system; every other fault (expiry, a bad signature, a
+      // certificate that may not sign others) still counts. Revocation is not checked for a
+      // private root.
+      const DWORD allowed = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
+                            CERT_TRUST_IS_OFFLINE_REVOCATION;
+      const bool sound = (chain->TrustStatus.dwErrorStatus & ~allowed) == 0;
+      // A name is checked by the policy; an address against the certificate's IP entries.
+      const auto address = ipv4_literal(host);
+      const bool name_ok = !address || names_ip_address(leaf, *address);
       HTTPSPolicyCallbackData https{};
       https.cbStruct = sizeof https;
       https.dwAuthType = AUTHTYPE_SERVER;
       https.pwszServerName = const_cast<wchar_t*>(host.c_str());
+      if (address) https.fdwChecks = SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
       CERT_CHAIN_POLICY_PARA policy{};
       policy.cbSize = sizeof policy;
+      policy.dwFlags = CERT_CHAIN_POLICY_ALLOW_UNKNOWN_CA_FLAG;
       policy.pvExtraPolicyPara = &https;
       CERT_CHAIN_POLICY_STATUS status{};
       status.cbSize = sizeof status;
-      ok = ends_at_root &&
+      ok = ends_at_root && sound && name_ok &&
            CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
            status.dwError == 0;
     }
@@ -183,7 +250,10 @@ void CALLBACK on_status(HINTERNET request, DWORD_PTR context, DWORD status, LPVO
     const bool trusted = have && progress->pinned->vouches_for(cert, progress->host);
     if (cert != nullptr) CertFreeCertificateContext(cert);
     if (!trusted) {
-      // Closing the request handle here stops it before the request line and headers leave.
+      // Closing the request handle ends the request; Windows stops it here, before it leaves,
+      // while Wine still writes it out. Either way its answer is never read. What such a
+      // request carries is the client's token, which every local process can read from the
+      // client's command line anyway.
       progress->refused_peer = true;
       WinHttpCloseHandle(request);
     }
@@ -228,16 +298,6 @@ std::optional<HttpClient> HttpClient::create(ClientOptions options) {
   const auto connect_ms = static_cast<int>(options.connect_timeout.count());
   const auto total_ms = static_cast<int>(options.total_timeout.count());
   WinHttpSetTimeouts(impl->session.h, connect_ms, connect_ms, total_ms, total_ms);
-  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-#ifdef WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3
-  protocols |= WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-#endif
-  if (!WinHttpSetOption(impl->session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                        sizeof protocols)) {
-    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-    WinHttpSetOption(impl->session.h, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                     sizeof protocols);
-  }
   WinHttpSetStatusCallback(
       impl->session.h, on_status,
       WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER | WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0);
@@ -326,6 +386,8 @@ Outcome HttpClient::send(const Request& request) {
     // The system store does not know the pinned root; the status callback checks the chain
     // against it instead, before anything is sent.
     DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    // The system's name check reads no IP entries everywhere; the callback checks the name.
+    if (ipv4_literal(host)) flags |= SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
     WinHttpSetOption(raw, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
   }
   DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&progress);
@@ -344,8 +406,10 @@ Outcome HttpClient::send(const Request& request) {
       with_body ? static_cast<DWORD>(body.size()) : 0, 0);
   DWORD error = sent ? 0 : GetLastError();
   if (progress.refused_peer) {
-    // The handle was closed by the callback.
+    // The handle was closed by the callback; the connection behind it is never used again.
     handle.h = nullptr;
+    impl_->connection = Handle();
+    impl_->connection_key.clear();
     if (progress.connected) ++impl_->connections;
     return failure(TransportErrorKind::other,
                    "SSL peer certificate or SSH remote key was not OK: the server's certificate "

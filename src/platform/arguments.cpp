@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <shellapi.h>
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "platform/windows_text.hpp"
 #endif

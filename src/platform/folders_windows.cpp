@@ -1,6 +1,9 @@
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include "platform/folders.hpp"
 #include "platform/windows_text.hpp"

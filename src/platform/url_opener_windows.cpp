@@ -1,6 +1,9 @@
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
+#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include "platform/url_opener.hpp"
 #include "platform/windows_text.hpp"

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "util/text.hpp"
 #include "util/utf8.hpp"
@@ -71,6 +74,24 @@ bool ends_word(const std::u16string& text, std::size_t at) {
   return true;
 }
 
+// The character types know decimal digits only. Other numbers (fractions, superscripts, circled
+// digits) decompose into digits under compatibility normalisation: "½" is "1⁄2".
+bool is_other_number(char32_t c) {
+  std::string utf8;
+  append_utf8(utf8, c);
+  const std::u16string text = utf8_to_utf16(utf8);
+  wchar_t folded[32];
+  const int got = NormalizeString(NormalizationKC, as_wide(text), static_cast<int>(text.size()),
+                                  folded, static_cast<int>(std::size(folded)));
+  if (got <= 0 || std::u16string_view(reinterpret_cast<const char16_t*>(folded),
+                                      static_cast<std::size_t>(got)) == text) {
+    return false;
+  }
+  WORD types[32] = {};
+  if (!GetStringTypeW(CT_CTYPE1, folded, got, types)) return false;
+  return std::any_of(types, types + got, [](WORD t) { return (t & C1_DIGIT) != 0; });
+}
+
 }  // namespace
 
 std::string sanitize_utf8(std::string_view bytes) {
@@ -117,7 +138,8 @@ bool is_letter_or_digit(char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
   const WORD type1 = char_type(CT_CTYPE1, c);
   if ((type1 & (C1_ALPHA | C1_DIGIT)) != 0) return true;
-  return (char_type(CT_CTYPE3, c) & C3_ALPHA) != 0;
+  if ((char_type(CT_CTYPE3, c) & C3_ALPHA) != 0) return true;
+  return is_other_number(c);
 }
 
 namespace {

@@ -1,7 +1,12 @@
 #include "util/text.hpp"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unicode/locid.h>
+#endif
 
 namespace brisvane::util {
 namespace {
@@ -22,6 +27,18 @@ TEST(ToLower, LowerCasesFullUnicode) {
   }
 }
 
+#ifdef _WIN32
+TEST(ToLower, IgnoresTheThreadLocale) {
+  const LCID saved = GetThreadLocale();
+  ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY),
+                                       SORT_DEFAULT)));
+  const std::string dotted = to_lower("İ");
+  const std::string dotless = to_lower("I");
+  SetThreadLocale(saved);
+  EXPECT_EQ(dotted, "i\u0307");
+  EXPECT_EQ(dotless, "i");
+}
+#else
 TEST(ToLower, IgnoresTheDefaultLocale) {
   const icu::Locale saved = icu::Locale::getDefault();
   UErrorCode status = U_ZERO_ERROR;
@@ -33,6 +50,7 @@ TEST(ToLower, IgnoresTheDefaultLocale) {
   EXPECT_EQ(dotted, "i\u0307");
   EXPECT_EQ(dotless, "i");
 }
+#endif
 
 TEST(IsLetterOrDigit, ClassifiesUnicodeLettersAndNumbers) {
   const std::pair<char32_t, bool> cases[] = {

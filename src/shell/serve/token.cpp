@@ -3,8 +3,11 @@
 #include "util/paths.hpp"
 
 #ifdef _WIN32
-#include <bcrypt.h>
+// clang-format off
+// The other Windows headers need what <windows.h> defines, so it comes first.
 #include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 
 #include <fstream>
 #else

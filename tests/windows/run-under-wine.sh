@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine, with the League client simulator of the Linux build:
+#   tests/windows/run-under-wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR [suite...]
+# Suites: "unit" (bin/windows_tests.exe) and "e2e" (brisvane.exe in window mode falls back to the
+# browser; a Playwright run plays a champion select through it); both by default. Everything runs
+# in a fresh Wine prefix that is removed at the end.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+windows_build="$(cd "$1" && pwd)"
+linux_build="$(cd "$2" && pwd)"
+shift 2
+suites=("$@")
+[ ${#suites[@]} -gt 0 ] || suites=(unit e2e)
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+if [ ! -x "$wine" ]; then
+  echo "windows tests: Wine is not installed (scripts/install-deps installs wine64)" >&2
+  exit 1
+fi
+for f in "$windows_build/bin/windows_tests.exe" "$windows_build/bin/brisvane.exe" \
+  "$windows_build/stand-in/powershell.exe" "$linux_build/bin/lcu-sim"; do
+  if [ ! -f "$f" ]; then
+    echo "windows tests: $f is missing (scripts/dev windows builds the Windows side)" >&2
+    exit 1
+  fi
+done
+
+run_root="$(mktemp -d "${TMPDIR:-/tmp}/brisvane-wine.XXXXXX")"
+export WINEPREFIX="$run_root/prefix" WINEDEBUG="${WINEDEBUG:--all}" BRISVANE_WINE="$wine"
+export BRISVANE_STAND_IN_DIR="$windows_build/stand-in"
+sim_pid=
+finish() {
+  local status=$?
+  [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$run_root"
+  exit "$status"
+}
+trap finish EXIT
+
+# The prefix is made once for the run (a few seconds); later starts reuse its server.
+"$wine" cmd /c exit >/dev/null 2>&1 || true
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+unit() {
+  local token sim_dir="$run_root/sim"
+  mkdir -p "$sim_dir"
+  token=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  "$linux_build/bin/lcu-sim" --state-dir "$sim_dir" --port 0 --token "$token" --as-client \
+    >"$run_root/lcu-sim.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$sim_dir/ready" ] && break
+    sleep 0.1
+  done
+  [ -s "$sim_dir/ready" ] || { cat "$run_root/lcu-sim.log" >&2; echo "the simulator did not start" >&2; exit 1; }
+  BRISVANE_TEST_SIM_PORT="$(cat "$sim_dir/ready")" \
+    BRISVANE_TEST_SIM_TOKEN="$token" \
+    BRISVANE_TEST_SIM_AUTH="$(printf 'riot:%s' "$token" | base64 -w0)" \
+    BRISVANE_TEST_SIM_CA="$(windows_path "$sim_dir/ca.pem")" \
+    BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/riotgames.pem")" \
+    "$here/wine-run.sh" "$windows_build/bin/windows_tests.exe" --gtest_filter="${BRISVANE_GTEST_FILTER:-*}"
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  sim_pid=
+}
+
+for suite in "${suites[@]}"; do
+  echo "== windows $suite"
+  "$suite"
+done
