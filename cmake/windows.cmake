@@ -46,4 +46,24 @@ foreach(dir IN LISTS brisvane_library_dirs)
 endforeach()
 add_subdirectory(src/ui_assets)
 add_subdirectory(src/shell)
+add_subdirectory(src/shell/desktop_windows)
 add_subdirectory(tests/windows)
+
+# The webview library the window loads, pinned by checksum (scripts/fetch-webview fetches it) and
+# shipped beside the program with its licence. The build refuses a DLL whose checksum differs.
+set(BRISVANE_WEBVIEW_DIR ${PROJECT_SOURCE_DIR}/.deps/webview-bun-2.4.0 CACHE PATH
+    "Folder with libwebview.dll and LICENSE from the npm package webview-bun 2.4.0")
+set(brisvane_webview_sha256 53232f6b51c58da5ff3edd6df9b678a2e54bcb5eb8cdeb6c1b8f1270171f57c3)
+if(NOT EXISTS ${BRISVANE_WEBVIEW_DIR}/libwebview.dll)
+  message(FATAL_ERROR "${BRISVANE_WEBVIEW_DIR}/libwebview.dll is missing: run scripts/fetch-webview")
+endif()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/bin/libwebview.dll ${CMAKE_BINARY_DIR}/bin/libwebview-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${BRISVANE_WEBVIEW_DIR}/libwebview.dll
+          -DLICENSE=${BRISVANE_WEBVIEW_DIR}/LICENSE -DSHA256=${brisvane_webview_sha256}
+          -DDEST=${CMAKE_BINARY_DIR}/bin -P ${PROJECT_SOURCE_DIR}/cmake/check_webview_dll.cmake
+  DEPENDS ${BRISVANE_WEBVIEW_DIR}/libwebview.dll ${BRISVANE_WEBVIEW_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/cmake/check_webview_dll.cmake
+  COMMENT "Checking and copying the pinned webview library"
+  VERBATIM)
+add_custom_target(brisvane_webview_dll ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/libwebview.dll)

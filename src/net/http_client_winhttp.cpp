@@ -127,9 +127,8 @@ std::optional<std::array<BYTE, 4>> ipv4_literal(const std::wstring& host) {
 // Whether the certificate's subjectAltName lists exactly this IP address. The system's policy
 // check does not read IP entries everywhere (Wine does not), so an address is matched here.
 bool names_ip_address(PCCERT_CONTEXT cert, const std::array<BYTE, 4>& address) {
-  const CERT_EXTENSION* extension =
-      CertFindExtension(szOID_SUBJECT_ALT_NAME2, cert->pCertInfo->cExtension,
-                        cert->pCertInfo->rgExtension);
+  const CERT_EXTENSION* extension = CertFindExtension(
+      szOID_SUBJECT_ALT_NAME2, cert->pCertInfo->cExtension, cert->pCertInfo->rgExtension);
   if (extension == nullptr) return false;
   CERT_ALT_NAME_INFO* names = nullptr;
   DWORD size = 0;
@@ -182,9 +181,8 @@ struct PinnedRoot {
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    const BOOL built = CertGetCertificateChain(nullptr, leaf, nullptr, extra, &para,
-                                               CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr,
-                                               &chain);
+    const BOOL built = CertGetCertificateChain(
+        nullptr, leaf, nullptr, extra, &para, CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &chain);
     CertCloseStore(extra, 0);
     if (!built) return false;
     bool ok = false;
@@ -374,6 +372,10 @@ Outcome HttpClient::send(const Request& request) {
                                      secure ? WINHTTP_FLAG_SECURE : 0);
   if (raw == nullptr) return failure(TransportErrorKind::other, system_message(GetLastError()));
   Handle handle(raw);
+  // The wait for the answer's headers has a limit of its own, unlimited unless set.
+  DWORD response_limit = static_cast<DWORD>(impl_->options.total_timeout.count());
+  WinHttpSetOption(raw, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_limit,
+                   sizeof response_limit);
   DWORD no_redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(raw, WINHTTP_OPTION_REDIRECT_POLICY, &no_redirects, sizeof no_redirects);
   if (is_loopback(host)) {
@@ -427,6 +429,7 @@ Outcome HttpClient::send(const Request& request) {
     impl_->connection_key.clear();
     switch (code) {
       case ERROR_WINHTTP_TIMEOUT:
+      case WSAETIMEDOUT:  // Wine reports the socket's own code
         // A host that drops connection attempts shows only as the connect limit running out;
         // that is an unreachable server, not a slow one.
         return failure(
@@ -435,6 +438,7 @@ Outcome HttpClient::send(const Request& request) {
       case ERROR_WINHTTP_CANNOT_CONNECT:
       case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       case ERROR_WINHTTP_CONNECTION_ERROR:
+      case WSAECONNREFUSED:
         if (!progress.server_reached) {
           return failure(TransportErrorKind::connect, "Could not connect: " + system_message(code));
         }

@@ -22,8 +22,15 @@ util::Result<std::monostate, std::string> open_url(const std::string& url) {
   const DWORD error = GetLastError();
   if (SUCCEEDED(com)) CoUninitialize();
   if (result <= 32) {
-    return Out::failure("Could not open the address: " +
-                        win::error_text(error != 0 ? error : static_cast<DWORD>(result)));
+    // ShellExecuteW's own answer names the failure; the thread's last error may be stale.
+    const DWORD cause = result == SE_ERR_NOASSOC        ? ERROR_NO_ASSOCIATION
+                        : result == SE_ERR_ACCESSDENIED ? ERROR_ACCESS_DENIED
+                        : result == SE_ERR_OOM          ? ERROR_NOT_ENOUGH_MEMORY
+                        : result == 0 || result == SE_ERR_DDEFAIL || result == SE_ERR_DDEBUSY ||
+                                result == SE_ERR_DDETIMEOUT || result == SE_ERR_SHARE
+                            ? error
+                            : static_cast<DWORD>(result);
+    return Out::failure("Could not open the address: " + win::error_text(cause));
   }
   return std::monostate{};
 }

@@ -1,3 +1,8 @@
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +69,12 @@ bool ended_within(std::chrono::milliseconds limit, const std::function<void()>& 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Lines end in "\n" as on every other system: whoever reads the program's output (a
+  // launcher, a test) sees the same text.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   const auto arguments = platform::program_arguments(argc, argv);
   const std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1),
                                            arguments.end());

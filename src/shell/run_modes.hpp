@@ -2,6 +2,9 @@
 
 // The two ways the program runs once the dispatcher exists.
 
+#include <functional>
+#include <string>
+
 #include "shell/asset_urls.hpp"
 #include "shell/attached_window.hpp"
 #include "shell/bridge.hpp"
@@ -17,8 +20,10 @@ namespace brisvane::shell {
 int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
                 const Settings& settings);
 
-// Serve mode until SIGINT or SIGTERM; the exit code.
+// Serve mode until SIGINT or SIGTERM; the exit code. `on_serving`, when given, runs once the
+// page is served, with its address (the token included).
 int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
-              const Settings& settings, const CommandLine& command_line);
+              const Settings& settings, const CommandLine& command_line,
+              const std::function<void(const std::string&)>& on_serving = {});
 
 }  // namespace brisvane::shell

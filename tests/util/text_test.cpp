@@ -30,8 +30,8 @@ TEST(ToLower, LowerCasesFullUnicode) {
 #ifdef _WIN32
 TEST(ToLower, IgnoresTheThreadLocale) {
   const LCID saved = GetThreadLocale();
-  ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY),
-                                       SORT_DEFAULT)));
+  ASSERT_TRUE(
+      SetThreadLocale(MAKELCID(MAKELANGID(LANG_TURKISH, SUBLANG_TURKISH_TURKEY), SORT_DEFAULT)));
   const std::string dotted = to_lower("İ");
   const std::string dotless = to_lower("I");
   SetThreadLocale(saved);

@@ -192,7 +192,8 @@ TEST_F(PinnedRoot, ThePinnedRootIsTheOnlyTrustAnchor) {
   pinned.pinned_root_pem = read_text(given(L"BRISVANE_TEST_SIM_CA"));
   auto client = HttpClient::create(pinned);
   const auto ok = client->get(url_, auth_);
-  ASSERT_TRUE(ok.ok()) << ok.error().description << " (root of " << pinned.pinned_root_pem.size() << " bytes from " << given(L"BRISVANE_TEST_SIM_CA") << ")";
+  ASSERT_TRUE(ok.ok()) << ok.error().description << " (root of " << pinned.pinned_root_pem.size()
+                       << " bytes from " << given(L"BRISVANE_TEST_SIM_CA") << ")";
   EXPECT_EQ(ok.value().status, 200);
   EXPECT_EQ(ok.value().body.front(), '"');
   // A second request rides the same connection and is checked again.

@@ -41,7 +41,14 @@ finish() {
 }
 trap finish EXIT
 
-# The prefix is made once for the run (a few seconds); later starts reuse its server.
+# The prefix is made once for the run (a few seconds).
+mkdir -p "$WINEPREFIX"
+"$wine" wineboot -i >/dev/null 2>&1 || true
+# The prefix's set-up goes on after wineboot returns: wait for all of it to end.
+"$wineserver" -w
+# Then one server stays up until the end with the prefix's services, so no suite starts them
+# (and none finds them still running when it ends).
+"$wineserver" -p
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -67,6 +74,26 @@ unit() {
   kill "$sim_pid" 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
   sim_pid=
+}
+
+# brisvane.exe in window mode, which falls back to the browser under Wine (no web-view runtime),
+# played through by the end-to-end suite's champion-select run.
+e2e() {
+  local received="$run_root/browser-received.txt"
+  : >"$received"
+  BRISVANE_PROGRAM="$here/brisvane-window.sh" \
+    BRISVANE_WINDOWS_PROGRAM="$windows_build/bin/brisvane.exe" \
+    BRISVANE_BROWSER_RECEIVED="$received" \
+    BRISVANE_LCU_SIM="$linux_build/bin/lcu-sim" \
+    BRISVANE_E2E_ARTIFACTS="$windows_build/artifacts/e2e" \
+    "$repo/e2e/run-tests.sh" "$linux_build" specs/automation.spec.ts \
+    -g "plays the ranked draft scenario"
+  # The program handed its own address, token included, to the desktop's browser.
+  if ! grep -Eq '^http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]{32,}$' "$received"; then
+    echo "windows e2e: the browser was not given the program's address; it received:" >&2
+    cat "$received" >&2
+    return 1
+  fi
 }
 
 for suite in "${suites[@]}"; do

@@ -45,7 +45,8 @@ void on_stop_signal(int) {
 }  // namespace
 
 int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
-              const Settings& settings, const CommandLine& command_line) {
+              const Settings& settings, const CommandLine& command_line,
+              const std::function<void(const std::string&)>& on_serving) {
   const auto given = given_token(
       {command_line.token, command_line.token_file, std::getenv("BRISVANE_SERVE_TOKEN")});
   if (!given) {
@@ -116,7 +117,10 @@ int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
 #endif
 
   // The one line a caller waits for; the token appears nowhere else.
-  std::cout << "Serving on http://127.0.0.1:" << port.value() << "/?token=" << token << std::endl;
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(port.value()) + "/?token=" + token;
+  std::cout << "Serving on " << address << std::endl;
+  if (on_serving) on_serving(address);
   server.run();
 
   // Wake the stopper if the server ended by itself.
