@@ -67,3 +67,34 @@ add_custom_command(
   COMMENT "Checking and copying the pinned webview library"
   VERBATIM)
 add_custom_target(brisvane_webview_dll ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/libwebview.dll)
+
+# The program's icon and manifest as resources: the icon packed from icons/ by a tool built for
+# this machine.
+enable_language(RC)
+set(brisvane_icon_sizes 16 24 32 48 64 128 256)
+set(brisvane_icon_args)
+set(brisvane_icon_pngs)
+foreach(size IN LISTS brisvane_icon_sizes)
+  list(APPEND brisvane_icon_args ${size}:${PROJECT_SOURCE_DIR}/icons/appicon_${size}.png)
+  list(APPEND brisvane_icon_pngs ${PROJECT_SOURCE_DIR}/icons/appicon_${size}.png)
+endforeach()
+set(BRISVANE_ICO ${CMAKE_BINARY_DIR}/brisvane.ico)
+set(BRISVANE_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/brisvane.manifest)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/make_ico_host
+  COMMAND ${BRISVANE_HOST_CXX} -std=c++20 -O1 -o ${CMAKE_BINARY_DIR}/make_ico_host
+          ${PROJECT_SOURCE_DIR}/cmake/make_ico.cpp
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/make_ico.cpp
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${BRISVANE_ICO}
+  COMMAND ${CMAKE_BINARY_DIR}/make_ico_host ${BRISVANE_ICO} ${brisvane_icon_args}
+  DEPENDS ${CMAKE_BINARY_DIR}/make_ico_host ${brisvane_icon_pngs}
+  COMMENT "Packing the program's icon"
+  VERBATIM)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/brisvane.rc.in ${CMAKE_BINARY_DIR}/brisvane.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/brisvane.rc PROPERTIES
+                            OBJECT_DEPENDS "${BRISVANE_ICO};${BRISVANE_MANIFEST}")
+target_sources(brisvane PRIVATE ${CMAKE_BINARY_DIR}/brisvane.rc)
+add_custom_target(brisvane_icon DEPENDS ${BRISVANE_ICO})
+add_dependencies(brisvane brisvane_icon)
