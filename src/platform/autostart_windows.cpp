@@ -139,7 +139,9 @@ void clean_root(const wchar_t* root_path, const std::wstring& current_version) {
 
 }  // namespace
 
-util::Result<std::filesystem::path, std::string> current_executable() {
+namespace {
+
+util::Result<std::filesystem::path, std::string> module_file() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -153,6 +155,15 @@ util::Result<std::filesystem::path, std::string> current_executable() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace
+
+// The path as it was at the first call: after an upgrade replaced the file, restarts and the Run
+// value still name the installed program.
+util::Result<std::filesystem::path, std::string> current_executable() {
+  static const auto first = module_file();
+  return first;
 }
 
 bool get_start_on_boot() {

@@ -1,6 +1,8 @@
 #include "updater/minisign.hpp"
 
+#ifndef _WIN32
 #include <openssl/evp.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -35,6 +37,7 @@ void copy_into(std::array<std::uint8_t, N>& out, std::string_view bytes) {
   for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<std::uint8_t>(bytes[i]);
 }
 
+#ifndef _WIN32
 struct PkeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
@@ -92,6 +95,8 @@ Bytes signed_message(const std::filesystem::path& file, bool prehashed) {
   }
   return message;
 }
+
+#endif
 
 }  // namespace
 
@@ -174,6 +179,14 @@ util::Result<Verified, std::string> verify_file(const std::filesystem::path& fil
                             key_id_text(signature.key_id) + ", expected " +
                             key_id_text(key.key_id) + ")");
   }
+#ifdef _WIN32
+  // The system offers no Ed25519 check and this build carries no crypto library of its own: a
+  // package that cannot be checked is never installed.
+  (void)file;
+  return Failure::failure(
+      "this Windows build cannot check the signatures of update packages yet, so no update is "
+      "installed; download the new version from the download page instead");
+#else
   const auto message = signed_message(file, signature.prehashed);
   if (!message) return Failure::failure(message.error());
   if (!ed25519_verifies(key, signature.signature, message.value().data(), message.value().size())) {
@@ -185,6 +198,7 @@ util::Result<Verified, std::string> verify_file(const std::filesystem::path& fil
     return Failure::failure("the signature's trusted comment has been altered");
   }
   return Verified{};
+#endif
 }
 
 }  // namespace brisvane::updater
