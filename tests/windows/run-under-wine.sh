@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build's tests under Wine, with the League client simulator of the Linux build:
 #   tests/windows/run-under-wine.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR [suite...]
-# Suites: "unit" (bin/windows_tests.exe) and "e2e" (brisvane.exe in window mode falls back to the
-# browser; a Playwright run plays a champion select through it); both by default. Everything runs
+# Suites: "unit" (bin/windows_tests.exe), "serve" (brisvane.exe --serve answers check_lcu through
+# the bridge) and "e2e" (brisvane.exe in window mode falls back to the browser; a Playwright run
+# plays a champion select through it); all by default. Everything runs
 # in a fresh Wine prefix that is removed at the end.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +12,7 @@ windows_build="$(cd "$1" && pwd)"
 linux_build="$(cd "$2" && pwd)"
 shift 2
 suites=("$@")
-[ ${#suites[@]} -gt 0 ] || suites=(unit e2e)
+[ ${#suites[@]} -gt 0 ] || suites=(unit serve e2e)
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -53,11 +54,14 @@ mkdir -p "$WINEPREFIX"
 
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-unit() {
-  local token sim_dir="$run_root/sim"
+sim_dir="$run_root/sim"
+sim_token=
+# The simulator as a League client look-alike, its CA in $sim_dir/ca.pem.
+start_sim() {
   mkdir -p "$sim_dir"
-  token=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
-  "$linux_build/bin/lcu-sim" --state-dir "$sim_dir" --port 0 --token "$token" --as-client \
+  rm -f "$sim_dir/ready"
+  sim_token=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  "$linux_build/bin/lcu-sim" --state-dir "$sim_dir" --port 0 --token "$sim_token" --as-client \
     >"$run_root/lcu-sim.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 1 100); do
@@ -65,15 +69,57 @@ unit() {
     sleep 0.1
   done
   [ -s "$sim_dir/ready" ] || { cat "$run_root/lcu-sim.log" >&2; echo "the simulator did not start" >&2; exit 1; }
+}
+stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  sim_pid=
+}
+
+unit() {
+  start_sim
+  local token=$sim_token
   BRISVANE_TEST_SIM_PORT="$(cat "$sim_dir/ready")" \
     BRISVANE_TEST_SIM_TOKEN="$token" \
     BRISVANE_TEST_SIM_AUTH="$(printf 'riot:%s' "$token" | base64 -w0)" \
     BRISVANE_TEST_SIM_CA="$(windows_path "$sim_dir/ca.pem")" \
     BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/riotgames.pem")" \
     "$here/wine-run.sh" "$windows_build/bin/windows_tests.exe" --gtest_filter="${BRISVANE_GTEST_FILTER:-*}"
-  kill "$sim_pid" 2>/dev/null || true
-  wait "$sim_pid" 2>/dev/null || true
-  sim_pid=
+  stop_sim
+}
+
+# brisvane.exe --serve finds the simulator (discovery through the stand-in PowerShell) and answers
+# check_lcu through the bridge.
+serve() {
+  start_sim
+  printf '{"lcu_root_certificate_file": "%s", "data_dir": "%s"}' "$(windows_path "$sim_dir/ca.pem")" \
+    "$(windows_path "$run_root/data")" | sed 's/\\/\\\\/g' >"$run_root/settings.json"
+  local token log="$run_root/serve.log" program_pid url= answer
+  token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  "$here/wine-run.sh" "$windows_build/bin/brisvane.exe" --serve --port 0 --token "$token" \
+    --settings "$run_root/settings.json" >"$log" 2>&1 &
+  program_pid=$!
+  for _ in $(seq 1 200); do
+    url=$(sed -n 's|^Serving on \(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$log")
+    [ -n "$url" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$url" ]; then
+    cat "$log" >&2
+    echo "windows serve: brisvane.exe did not start serving" >&2
+    return 1
+  fi
+  answer=$(curl -sS -X POST "$url/bridge" -H "X-Brisvane-Token: $token" \
+    -H 'Content-Type: application/json' -d '{"id":7,"kind":"command","name":"check_lcu","args":{}}')
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  stop_sim
+  if [ "$answer" != '{"id":7,"ok":true,"value":true}' ]; then
+    echo "windows serve: check_lcu answered $answer" >&2
+    return 1
+  fi
+  echo "check_lcu through the bridge: $answer"
 }
 
 # brisvane.exe in window mode, which falls back to the browser under Wine (no web-view runtime),
