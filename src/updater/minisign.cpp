@@ -168,7 +168,10 @@ std::string key_id_text(const std::array<std::uint8_t, 8>& key_id) {
     std::snprintf(hex, sizeof hex, "%02X", *byte);
     text += hex;
   }
-  return text;
+  // minisign prints the id as a plain hexadecimal number, without leading zeros; the same text
+  // lets a user match it against the key file's comment.
+  const auto first = text.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : text.substr(first);
 }
 
 util::Result<Verified, std::string> verify_file(const std::filesystem::path& file,

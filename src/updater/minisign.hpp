@@ -41,7 +41,7 @@ util::Result<PublicKey, std::string> parse_public_key(std::string_view setting);
 // A signature file's text.
 util::Result<Signature, std::string> parse_signature(std::string_view text);
 
-// The key id as minisign prints it: 16 upper-case hexadecimal digits, last byte first.
+// The key id as minisign prints it: upper-case hexadecimal, last byte first, no leading zeros.
 std::string key_id_text(const std::array<std::uint8_t, 8>& key_id);
 
 // Whether `signature` by `key` covers the file at `file` and its trusted comment. Fails with why

@@ -38,6 +38,17 @@ TEST_F(Minisign, KeyReadsTheSameFromItsBase64AndFromTheKeyFile) {
   EXPECT_EQ(tool_->public_key_setting("release").size(), 152u);
 }
 
+TEST(MinisignKeyId, PrintedAsMinisignPrintsItWithoutLeadingZeros) {
+  using Id = std::array<std::uint8_t, 8>;
+  const std::pair<Id, const char*> cases[] = {
+      {{0x81, 0x0B, 0x42, 0x9A, 0x08, 0x49, 0x4D, 0x35}, "354D49089A420B81"},
+      {{0x81, 0x0B, 0x42, 0x9A, 0x08, 0x49, 0x4D, 0x05}, "54D49089A420B81"},
+      {{0x81, 0x0B, 0x42, 0x9A, 0x08, 0x49, 0x00, 0x00}, "49089A420B81"},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, "0"},
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(key_id_text(id), text);
+}
+
 TEST_F(Minisign, MalformedKeysAndSignaturesAreRefused) {
   const std::string key_line = "RWSBC0KaCElNOTYfzbnjksMZIkAQNznDA7rOrcDEP9saFpJe8wwUKWJW";
   const std::string keys[] = {
