@@ -43,7 +43,8 @@ token=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
 "$program" --serve --port 0 --token "$token" --settings "$scratch/program.json" >"$scratch/serve.log" 2>&1 &
 pids+=($!)
 url=
-for _ in $(seq 1 100); do
+# 30 s: the sanitizer build starts slowly on a loaded two-core machine.
+for _ in $(seq 1 300); do
   url=$(sed -n 's|^Serving on \(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$scratch/serve.log")
   [ -n "$url" ] && break
   kill -0 "${pids[-1]}" 2>/dev/null || { cat "$scratch/serve.log" >&2; fail "the program ended"; }
