@@ -216,11 +216,40 @@ class GtkDesktopShell final : public DesktopShell {
 
  private:
   // The network process writes localStorage behind a short delay and is gone soon after the
-  // window; asking it for the stored origins makes it settle what it holds first. Bounded, so a
-  // stuck helper cannot keep the program from ending.
+  // window; asking it for the stored origins makes it settle what it holds first. The page's
+  // last writes travel from the web process on a channel of their own, so a round trip to the
+  // web process comes first: once it answers, those writes have left it ahead of the question.
+  // Bounded, so a stuck helper cannot keep the program from ending.
   void flush_storage() {
+    bool gave_up = false;
+    const guint timer = g_timeout_add(
+        2000,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &gave_up);
+    // Each flag is shared with its callback, which may come after the wait has given up.
+    const auto wait_for = [&gave_up](const std::shared_ptr<bool>& finished) {
+      while (!*finished && !gave_up) g_main_context_iteration(nullptr, TRUE);
+    };
+    if (view_ != nullptr) {
+      auto* done = new std::shared_ptr<bool>(std::make_shared<bool>(false));
+      std::shared_ptr<bool> answered = *done;
+      webkit_web_view_evaluate_javascript(
+          WEBKIT_WEB_VIEW(view_), "0", -1, nullptr, nullptr, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer flag) {
+            std::unique_ptr<std::shared_ptr<bool>> done(static_cast<std::shared_ptr<bool>*>(flag));
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr)) {
+              g_object_unref(value);
+            }
+            **done = true;
+          },
+          done);
+      wait_for(answered);
+    }
     WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context_);
-    // Shared with the callback, which may come after the wait has given up.
     auto* done = new std::shared_ptr<bool>(std::make_shared<bool>(false));
     std::shared_ptr<bool> finished = *done;
     webkit_website_data_manager_fetch(
@@ -233,15 +262,7 @@ class GtkDesktopShell final : public DesktopShell {
           **done = true;
         },
         done);
-    bool gave_up = false;
-    const guint timer = g_timeout_add(
-        2000,
-        [](gpointer flag) -> gboolean {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &gave_up);
-    while (!*finished && !gave_up) g_main_context_iteration(nullptr, TRUE);
+    wait_for(finished);
     if (!gave_up) g_source_remove(timer);
   }
 
