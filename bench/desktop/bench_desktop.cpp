@@ -1,39 +1,70 @@
-// Measures the desktop window: bridge round trip, event throughput into the page, resident
-// memory of the whole process tree and the time to the page's first paint. Run on a display
-// (see README.md); prints one line per figure.
+// Measures the desktop window. The program's own page and a bare one-line page are measured side
+// by side in the same run, each in a fresh process with the same window, web view settings and
+// display: the proportional memory (PSS) of each process of the tree and in all once the page is
+// idle, and the time from process start to the page's first paint, with medians over several
+// rounds and the ratios. Then the bridge round trip and the event throughput into a small page.
+// With --long, the program's page also polls the League client simulator for a while, has the
+// champion picker opened and closed repeatedly, and is measured again after each, and after the
+// web process's memory-pressure handler has had its turn. Run on a display (see README.md).
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "champions/art_download.hpp"
+#include "lcu/lcu_connector.hpp"
+#include "platform/process_command_lines.hpp"
+#include "shell/app_state.hpp"
+#include "shell/asset_urls.hpp"
+#include "shell/attached_window.hpp"
 #include "shell/desktop/desktop_shell.hpp"
+#include "shell/desktop/page_scripts.hpp"
+#include "shell/dispatcher.hpp"
+#include "shell/event_hub.hpp"
+#include "shell/page_config.hpp"
+#include "shell/program_commands.hpp"
+#include "shell/settings.hpp"
+#include "shell/shell_operations.hpp"
+#include "support/lcu_sim_process.hpp"
 #include "util/json_read.hpp"
 
 namespace {
 
-using brisvane::util::Json;
-using brisvane::util::OrderedJson;
-namespace desktop = brisvane::shell::desktop;
+using namespace brisvane;
+using util::Json;
+using util::OrderedJson;
+namespace desktop = shell::desktop;
 
-constexpr const char* kPage = R"html(<!doctype html><html><head><meta charset="utf-8"><script>
+// The bare page: one line, nothing else to load.
+constexpr const char* kBarePage =
+    R"html(<!doctype html><html><head><meta charset="utf-8"></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
+
+// A small page for the bridge figures.
+constexpr const char* kBridgePage = R"html(<!doctype html><html><head><meta charset="utf-8"><script>
   let id = 1;
   const call = (name, args) => window.webkit.messageHandlers.bridge.postMessage(
       { id: id++, kind: 'command', name, args });
-  const report = (args) => call('report', args);
+  const report = (args) => call('bench.report', args);
   let burst = null;
   const frames = () => {
     if (burst) {
@@ -61,35 +92,119 @@ constexpr const char* kPage = R"html(<!doctype html><html><head><meta charset="u
       }
     }
   };
-  window.addEventListener('DOMContentLoaded', () => {
-    requestAnimationFrame(() => requestAnimationFrame(() => report({ kind: 'painted' })));
-    requestAnimationFrame(frames);
-  });
+  requestAnimationFrame(frames);
 </script></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
 
-class BenchBridge final : public brisvane::shell::Bridge, private brisvane::util::EventSink {
+// Run at document start in front of either page. It reports the first frame painted with the
+// page's content (the first animation frame after the one in which content was found: that
+// frame's paint has happened by then), then takes tasks from the benchmark one at a time: the
+// picker opens go through the page's own controls, as a player's clicks would.
+constexpr const char* kProbeScript = R"js((() => {
+  const post = (name, args) => window.webkit.messageHandlers.bridge.postMessage(
+      { id: 0, kind: 'command', name, args: args || {} });
+  const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+  const until = async (test, what) => {
+    const end = performance.now() + 20000;
+    for (;;) {
+      const found = test();
+      if (found) return found;
+      if (performance.now() > end) throw new Error('timed out waiting for ' + what);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  };
+  const shown = () => document.querySelector('#root > *') ||
+      document.querySelector('body > :not(script)');
+  const closeDialogs = async () => {
+    for (let i = 0; i < 5 && document.querySelector('[role=dialog]'); ++i) {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+      await frame();
+    }
+  };
+  const openPicker = async (times) => {
+    await closeDialogs();
+    for (let i = 0; i < times; ++i) {
+      const slot = await until(() => document.querySelector('button.db-slot-main'), 'a draft slot');
+      slot.click();
+      await until(() => document.querySelectorAll('[data-testid=champion-picker] button').length > 10,
+                  'the picker');
+      await frame();
+      await frame();
+      const close = await until(() => document.querySelector(
+          'button[aria-label="Close champion picker"]'), 'the close button');
+      close.click();
+      await until(() => !document.querySelector('[data-testid=champion-picker]'),
+                  'the picker to close');
+    }
+  };
+  const serve = async () => {
+    for (;;) {
+      const answer = await post('bench.next');
+      const task = answer && answer.value;
+      if (!task || task.do === 'stop') return;
+      try {
+        if (task.do === 'picker') await openPicker(task.times);
+        await post('bench.report', { kind: 'done' });
+      } catch (e) {
+        await post('bench.report', { kind: 'done', error: String(e) });
+      }
+    }
+  };
+  const watch = () => {
+    if (shown()) {
+      requestAnimationFrame(() => {
+        post('bench.report', { kind: 'painted' });
+        serve();
+      });
+    } else {
+      requestAnimationFrame(watch);
+    }
+  };
+  requestAnimationFrame(watch);
+})();
+)js";
+
+// Answers the benchmark's own calls (bench.*, and ping for the bridge figures) and passes every
+// other message to the program's bridge when there is one.
+class BenchBridge final : public shell::Bridge, private util::EventSink {
  public:
+  explicit BenchBridge(shell::Bridge* program = nullptr) : program_(program) {}
+
   void handle(std::string_view message, Reply reply) override {
-    const auto parsed = brisvane::util::parse_json(message);
+    const auto parsed = util::parse_json(message);
+    const std::string name = parsed ? parsed->value("name", "") : "";
     const Json id = parsed ? parsed->value("id", Json()) : Json();
-    if (parsed && parsed->value("name", "") == "report") {
+    auto answer = [id](Json value) {
+      return Json{{"id", id}, {"ok", true}, {"value", value}}.dump();
+    };
+    if (name == "bench.report") {
       std::lock_guard guard(lock_);
       reports_.push_back((*parsed)["args"]);
       changed_.notify_all();
+      reply(answer("ok"));
+    } else if (name == "bench.next") {
+      std::lock_guard guard(lock_);
+      waiting_.push_back([reply = std::move(reply), answer](Json task) { reply(answer(task)); });
+      hand_out();
+    } else if (program_ != nullptr) {
+      program_->handle(message, std::move(reply));
+    } else {
+      reply(answer("pong"));
     }
-    reply(Json{{"id", id}, {"ok", true}, {"value", "pong"}}.dump());
   }
   std::uint64_t add_listener(Listener listener) override {
+    if (program_ != nullptr) return program_->add_listener(std::move(listener));
     std::lock_guard guard(lock_);
     listeners_[++last_] = std::move(listener);
     return last_;
   }
   void remove_listener(std::uint64_t id) override {
+    if (program_ != nullptr) return program_->remove_listener(id);
     std::lock_guard guard(lock_);
     listeners_.erase(id);
   }
-  brisvane::util::EventSink& events() override { return *this; }
+  util::EventSink& events() override { return program_ != nullptr ? program_->events() : *this; }
 
+  // The page's next report of `kind`; waits for it.
   Json take(const std::string& kind) {
     std::unique_lock guard(lock_);
     Json found;
@@ -106,15 +221,34 @@ class BenchBridge final : public brisvane::shell::Bridge, private brisvane::util
     return found;
   }
 
+  // Hands `task` to the page's probe when it next asks.
+  void give(Json task) {
+    std::lock_guard guard(lock_);
+    tasks_.push_back(std::move(task));
+    hand_out();
+  }
+
  private:
+  // Called with the lock held.
+  void hand_out() {
+    while (!tasks_.empty() && !waiting_.empty()) {
+      waiting_.front()(tasks_.front());
+      waiting_.pop_front();
+      tasks_.pop_front();
+    }
+  }
   void do_emit(std::string_view event, const OrderedJson& payload) noexcept override {
     const std::string message = OrderedJson{{"event", event}, {"payload", payload}}.dump();
     std::lock_guard guard(lock_);
     for (auto& [id, listener] : listeners_) listener(message);
   }
+
+  shell::Bridge* program_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Json> reports_;
+  std::deque<Json> tasks_;
+  std::deque<std::function<void(Json)>> waiting_;
   std::map<std::uint64_t, Listener> listeners_;
   std::uint64_t last_ = 0;
 };
@@ -147,8 +281,9 @@ int parent_of(int pid) {
   return ppid;
 }
 
-// Proportional set size (kB) of this process and every descendant, with their names.
-long tree_pss_kb(std::string& who) {
+// Proportional set size (kB) of this process and every descendant, by process name ("program"
+// for this one), with "total".
+Json tree_pss_kb() {
   std::set<int> tree{getpid()};
   for (bool grew = true; grew;) {
     grew = false;
@@ -159,6 +294,7 @@ long tree_pss_kb(std::string& who) {
       if (!tree.count(pid) && tree.count(parent_of(pid))) grew = tree.insert(pid).second || grew;
     }
   }
+  Json figures = Json::object();
   long total = 0;
   for (int pid : tree) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -169,10 +305,19 @@ long tree_pss_kb(std::string& who) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
     std::getline(comm, name);
-    who += name + "=" + std::to_string(kb / 1024) + "MB ";
+    // The kernel keeps the first 15 characters of a process name.
+    if (pid == getpid()) {
+      name = "program";
+    } else if (name.rfind("WebKitWebProces", 0) == 0) {
+      name = "web";
+    } else if (name.rfind("WebKitNetworkPr", 0) == 0) {
+      name = "network";
+    }
+    figures[name] = figures.value(name, 0L) + kb;
     total += kb;
   }
-  return total;
+  figures["total"] = total;
+  return figures;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -180,61 +325,397 @@ double percentile(std::vector<double> values, double p) {
   return values[static_cast<std::size_t>(p * (values.size() - 1))];
 }
 
-}  // namespace
+struct ChildOptions {
+  std::string page;  // "bare", "app" or "bridge"
+  std::optional<std::filesystem::path> settings;
+  int settle_ms = 16000;
+  int poll_ms = 0;  // the long run's polling time; 0: no long run
+  int picker_opens = 20;
+  int pressure_ms = 0;
+};
 
-int main() {
+// One window, measured; prints one line "figures {...}" on standard output.
+int run_child(const ChildOptions& child) {
+  auto loaded = shell::load_settings(child.settings);
+  if (!loaded) {
+    std::fprintf(stderr, "bench-desktop: %s\n", loaded.error().c_str());
+    return 1;
+  }
+  shell::Settings settings = loaded.value();
   const auto data_dir = std::filesystem::temp_directory_path() /
                         ("brisvane-desktop-bench-" + std::to_string(getpid()));
+  settings.data_dir = data_dir;
+
+  // The program's own parts, as the program builds them; only the app page uses them.
+  shell::EventHub events;
+  shell::AppState app;
+  shell::AttachedWindow window;
+  shell::AssetUrls asset_urls;
+  std::unique_ptr<champions::ArtDownloads> art_downloads;
+  std::unique_ptr<shell::Dispatcher> dispatcher;
   desktop::DesktopOptions options;
   options.data_dir = data_dir;
-  options.assets = [](std::string_view path) -> std::optional<brisvane::ui_assets::Asset> {
-    if (path == "/" || path == "/index.html") {
-      return brisvane::ui_assets::Asset{"text/html; charset=utf-8", kPage};
-    }
-    return std::nullopt;
-  };
+  if (child.page == "app") {
+    const auto connector = std::make_shared<const lcu::LcuConnector>(
+        platform::system_command_line_source(), settings.lcu_root_certificate);
+    art_downloads = std::make_unique<champions::ArtDownloads>(
+        champions::ArtDownloadOptions{settings.ddragon_base_url}, events);
+    dispatcher = std::make_unique<shell::Dispatcher>(
+        shell::program_commands({app, connector, events, window, *art_downloads, data_dir,
+                                 shell::cloud_config(settings),
+                                 shell::google_sign_in_config(settings),
+                                 shell::riot_config(settings)}),
+        shell::shell_operations(window, asset_urls), events);
+    options.page_config_script = shell::page_config_script(settings) + "\n" + kProbeScript;
+  } else {
+    const std::string page = child.page == "bridge" ? kBridgePage : kBarePage;
+    options.assets = [page](std::string_view path) -> std::optional<ui_assets::Asset> {
+      if (path == "/" || path == "/index.html") {
+        return ui_assets::Asset{"text/html; charset=utf-8", page};
+      }
+      return std::nullopt;
+    };
+    if (child.page == "bare") options.page_config_script = kProbeScript;
+  }
   auto created = desktop::DesktopShell::create(std::move(options));
   if (!created) {
     std::fprintf(stderr, "%s\n", created.error().c_str());
     return 1;
   }
   auto& shell = *created.value();
-  BenchBridge bridge;
+  window.attach(&shell.window_control());
+  asset_urls.attach(&desktop::art_file_url);
+  BenchBridge bridge(dispatcher.get());
+  int failed = 0;
   std::thread driver([&] {
-    bridge.take("painted");
-    std::printf("start to first paint: %.0f ms\n",
-                (uptime_seconds() - process_start_seconds()) * 1000);
-
-    bridge.events().emit("round-trips", {{"count", 20}});  // warm-up
-    bridge.take("round-trips");
-    bridge.events().emit("round-trips", {{"count", 200}});
-    std::vector<double> times = bridge.take("round-trips")["times"];
-    std::printf("bridge round trip: p50 %.3f ms, p95 %.3f ms (%zu samples of 10 calls)\n",
-                percentile(times, 0.5), percentile(times, 0.95), times.size());
-
-    constexpr int kEvents = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < kEvents; ++n) {
-      bridge.events().emit("burst", {{"n", n}, {"total", kEvents}});
+    Json figures;
+    if (child.page == "bridge") {
+      bridge.events().emit("round-trips", {{"count", 20}});  // warm-up
+      bridge.take("round-trips");
+      bridge.events().emit("round-trips", {{"count", 200}});
+      std::vector<double> times = bridge.take("round-trips")["times"];
+      figures["round_trip_p50_ms"] = percentile(times, 0.5);
+      figures["round_trip_p95_ms"] = percentile(times, 0.95);
+      constexpr int kEvents = 20000;
+      const auto start = std::chrono::steady_clock::now();
+      for (int n = 0; n < kEvents; ++n) {
+        bridge.events().emit("burst", {{"n", n}, {"total", kEvents}});
+      }
+      const Json burst = bridge.take("burst");
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      figures["events_per_second"] = kEvents / seconds;
+      figures["longest_frame_gap_ms"] = burst.value("maxGap", 0.0);
+    } else {
+      bridge.take("painted");
+      figures["paint_ms"] = (uptime_seconds() - process_start_seconds()) * 1000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
+      figures["idle"] = tree_pss_kb();
+      if (child.poll_ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(child.poll_ms));
+        figures["after_poll"] = tree_pss_kb();
+        bridge.give({{"do", "picker"}, {"times", child.picker_opens}});
+        const Json done = bridge.take("done");
+        if (done.contains("error")) {
+          std::fprintf(stderr, "bench-desktop: the picker opens failed: %s\n",
+                       done.value("error", "").c_str());
+          failed = 1;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        figures["after_picker"] = tree_pss_kb();
+        // The web process's memory-pressure handler measures itself at its own interval and
+        // releases what it can; one interval and a little more gives it its turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(child.pressure_ms));
+        figures["after_pressure"] = tree_pss_kb();
+      }
+      bridge.give({{"do", "stop"}});
     }
-    const Json burst = bridge.take("burst");
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("events into the page: %.0f events/s (%d in %.0f ms), longest frame gap %.1f ms\n",
-                kEvents / seconds, kEvents, seconds * 1000, burst.value("maxGap", 0.0));
-
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // let the page settle before measuring
-    std::string who;
-    const long kb = tree_pss_kb(who);
-    std::printf("idle memory (PSS, process tree): %ld MB [%s]\n", kb / 1024, who.c_str());
+    std::printf("figures %s\n", figures.dump().c_str());
+    std::fflush(stdout);
     shell.window_control().close();
   });
   const int code = shell.run(bridge);
   driver.join();
-  // The figures are out before the clean-up; WebKit may still be writing storage into the
-  // folder, which is only a leftover in the temporary folder, never a failed run.
-  std::fflush(stdout);
+  asset_urls.attach(nullptr);
+  window.attach(nullptr);
+  dispatcher.reset();
+  art_downloads.reset();
+  // WebKit may still be writing storage into the folder, which is only a leftover in the
+  // temporary folder, never a failed run.
   std::error_code ignored;
   std::filesystem::remove_all(data_dir, ignored);
-  return code;
+  return code != 0 ? code : failed;
+}
+
+// Runs this program again as a child with `args`; its figures, or null when it failed.
+Json child_figures(const std::vector<std::string>& args) {
+  std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "'";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return nullptr;
+  Json figures = nullptr;
+  char line[65536];
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    const std::string_view text(line);
+    if (text.rfind("figures ", 0) == 0) {
+      if (auto parsed = util::parse_json(text.substr(8))) figures = *parsed;
+    }
+  }
+  const int status = pclose(out);
+  if (status != 0) {
+    std::fprintf(stderr, "bench-desktop: %s ended with status %d\n", command.c_str(), status);
+    return nullptr;
+  }
+  return figures;
+}
+
+double mb(double kb) {
+  return kb / 1024;
+}
+
+// "program 80.1 MB, web 78.0 MB, ..., total 191.0 MB"
+std::string pss_line(const Json& figures) {
+  std::string line;
+  for (const auto& [name, kb] : figures.items()) {
+    if (name == "total") continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.1f MB, ", name.c_str(), mb(kb.get<double>()));
+    line += text;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "total %.1f MB", mb(figures.value("total", 0.0)));
+  return line + text;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of `key` within `where` of each round's figures, in MB.
+double median_mb(const std::vector<Json>& rounds, const std::string& where,
+                 const std::string& key) {
+  std::vector<double> values;
+  for (const auto& r : rounds) {
+    if (r.contains(where)) values.push_back(mb(r[where].value(key, 0.0)));
+  }
+  return median(values);
+}
+
+double median_of(const std::vector<Json>& rounds, const std::string& key) {
+  std::vector<double> values;
+  for (const auto& r : rounds) values.push_back(r.value(key, 0.0));
+  return median(values);
+}
+
+const char* verdict(bool met) {
+  return met ? "met" : "missed";
+}
+
+struct ParentOptions {
+  int rounds = 5;
+  int settle_ms = 16000;
+  int long_minutes = 0;
+  int picker_opens = 20;
+  int pressure_ms = 35000;
+};
+
+std::string write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+// Starts the Data Dragon stand-in on a free loopback port; its pid and base address.
+std::optional<std::pair<pid_t, std::string>> start_ddragon(const std::filesystem::path& dir) {
+  const auto port_file = dir / "ddragon-port";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string script =
+        std::string(BRISVANE_SOURCE_DIR) + "/tools/ddragon-stub/ddragon-stub.mjs";
+    const std::string port_path = port_file.string();
+    std::freopen("/dev/null", "w", stdout);
+    execlp("node", "node", script.c_str(), "--port", "0", "--port-file", port_path.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream in(port_file);
+    std::string port;
+    if (std::getline(in, port) && !port.empty()) {
+      return std::make_pair(pid, "http://127.0.0.1:" + port);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return std::nullopt;
+}
+
+int run_parent(const ParentOptions& parent) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("brisvane-desktop-bench-run-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  testsupport::LcuSimProcess sim(testsupport::LcuSimProcess::Launch::as_client);
+  const auto ddragon = start_ddragon(dir);
+  if (!ddragon) {
+    std::fprintf(stderr, "bench-desktop: the Data Dragon stand-in did not start\n");
+    return 1;
+  }
+  const std::string ca = write_file(dir / "ca.pem", sim.ca_pem());
+  // The hosted services are unreachable on purpose: the page runs as a guest, and its direct
+  // reads of the announcement fail at once on a closed loopback port instead of waiting.
+  const std::string settings = write_file(
+      dir / "settings.json", OrderedJson{{"lcu_root_certificate_file", ca},
+                                         {"ddragon_base_url", ddragon->second},
+                                         {"docstore_base_url", "http://127.0.0.1:9"},
+                                         {"identity_base_url", "http://127.0.0.1:9"},
+                                         {"token_base_url", "http://127.0.0.1:9"},
+                                         {"companion_base_url", "http://127.0.0.1:9"},
+                                         {"asset_mirror_base_url", "http://127.0.0.1:9"},
+                                         {"update_manifest_url", "http://127.0.0.1:9/latest.json"}}
+                                 .dump(2));
+
+  const std::string settle = std::to_string(parent.settle_ms);
+  std::vector<Json> bare;
+  std::vector<Json> page;
+  int failures = 0;
+  for (int round = 0; round < parent.rounds; ++round) {
+    // Alternating, so drift in the machine's load falls on both alike.
+    const bool app_first = round % 2 == 1;
+    {
+      for (const bool app : {app_first, !app_first}) {
+        const Json figures =
+            app ? child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle})
+                : child_figures({"--child", "bare", "--settle-ms", settle});
+        if (figures.is_null()) {
+          ++failures;
+          continue;
+        }
+        (app ? page : bare).push_back(figures);
+        std::printf("round %d %s: first paint %.0f ms, PSS %s\n", round + 1, app ? "page" : "bare",
+                    figures.value("paint_ms", 0.0), pss_line(figures["idle"]).c_str());
+        std::fflush(stdout);
+      }
+    }
+  }
+  if (bare.empty() || page.empty()) {
+    std::fprintf(stderr, "bench-desktop: no figures\n");
+    kill(ddragon->first, SIGTERM);
+    waitpid(ddragon->first, nullptr, 0);
+    return 1;
+  }
+
+  std::printf("\nmedians of %zu bare and %zu page rounds, idle %.0f s after the first paint\n",
+              bare.size(), page.size(), parent.settle_ms / 1000.0);
+  std::printf("%-22s %10s %10s %10s %8s\n", "", "bare", "page", "page-bare", "ratio");
+  const auto row = [&](const char* label, double b, double p, const char* unit) {
+    std::printf("%-22s %7.1f %s %7.1f %s %7.1f %s %8.2f\n", label, b, unit, p, unit, p - b, unit,
+                b > 0 ? p / b : 0.0);
+  };
+  for (const auto& [label, key] :
+       std::vector<std::pair<const char*, const char*>>{{"PSS program", "program"},
+                                                        {"PSS web process", "web"},
+                                                        {"PSS network process", "network"},
+                                                        {"PSS tree", "total"}}) {
+    row(label, median_mb(bare, "idle", key), median_mb(page, "idle", key), "MB");
+  }
+  const double bare_paint = median_of(bare, "paint_ms");
+  const double page_paint = median_of(page, "paint_ms");
+  row("start to first paint", bare_paint, page_paint, "ms");
+
+  const double web_gap = median_mb(page, "idle", "web") - median_mb(bare, "idle", "web");
+  const double tree_ratio = median_mb(page, "idle", "total") / median_mb(bare, "idle", "total");
+  std::printf(
+      "\ngoals: web process <= bare + 10 MB: %s (%+.1f MB); tree <= 1.1x bare: %s "
+      "(%.2fx); first paint <= bare + 50 ms: %s (%+.0f ms)\n",
+      verdict(web_gap <= 10), web_gap, verdict(tree_ratio <= 1.1), tree_ratio,
+      verdict(page_paint - bare_paint <= 50), page_paint - bare_paint);
+
+  if (parent.long_minutes > 0) {
+    std::printf("\nlong run: %d min of polling the simulator, then %d picker opens\n",
+                parent.long_minutes, parent.picker_opens);
+    std::fflush(stdout);
+    const Json figures = child_figures(
+        {"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
+         std::to_string(parent.long_minutes * 60000), "--picker-opens",
+         std::to_string(parent.picker_opens), "--pressure-ms", std::to_string(parent.pressure_ms)});
+    if (figures.is_null()) {
+      ++failures;
+    } else {
+      const auto total = [&](const char* where) { return mb(figures[where].value("total", 0.0)); };
+      const auto web = [&](const char* where) { return mb(figures[where].value("web", 0.0)); };
+      for (const char* where : {"idle", "after_poll", "after_picker", "after_pressure"}) {
+        std::printf("%-16s tree %7.1f MB (%+.1f), web process %7.1f MB\n", where, total(where),
+                    total(where) - total("idle"), web(where));
+      }
+      const double growth = total("after_pressure") - total("idle");
+      std::printf(
+          "goal: no growth (tree within 5 MB of idle after the memory-pressure "
+          "handler's turn): %s (%+.1f MB)\n",
+          verdict(growth <= 5), growth);
+    }
+  }
+
+  const Json link = child_figures({"--child", "bridge"});
+  if (link.is_null()) {
+    ++failures;
+  } else {
+    std::printf("\nbridge round trip: p50 %.3f ms, p95 %.3f ms (200 samples of 10 calls)\n",
+                link.value("round_trip_p50_ms", 0.0), link.value("round_trip_p95_ms", 0.0));
+    std::printf("events into the page: %.0f events/s, longest frame gap %.1f ms\n",
+                link.value("events_per_second", 0.0), link.value("longest_frame_gap_ms", 0.0));
+  }
+  kill(ddragon->first, SIGTERM);
+  waitpid(ddragon->first, nullptr, 0);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return failures == 0 ? 0 : 1;
+}
+
+int number_after(const std::vector<std::string_view>& args, std::size_t& i) {
+  if (i + 1 >= args.size()) {
+    std::fprintf(stderr, "bench-desktop: %.*s needs a number\n", static_cast<int>(args[i].size()),
+                 args[i].data());
+    std::exit(2);
+  }
+  return std::atoi(std::string(args[++i]).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  ChildOptions child;
+  ParentOptions parent;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--child" && i + 1 < args.size()) {
+      child.page = args[++i];
+    } else if (args[i] == "--settings" && i + 1 < args.size()) {
+      child.settings = std::filesystem::path(args[++i]);
+    } else if (args[i] == "--settle-ms") {
+      child.settle_ms = parent.settle_ms = number_after(args, i);
+    } else if (args[i] == "--poll-ms") {
+      child.poll_ms = number_after(args, i);
+    } else if (args[i] == "--picker-opens") {
+      child.picker_opens = parent.picker_opens = number_after(args, i);
+    } else if (args[i] == "--pressure-ms") {
+      child.pressure_ms = parent.pressure_ms = number_after(args, i);
+    } else if (args[i] == "--rounds") {
+      parent.rounds = std::max(1, number_after(args, i));
+    } else if (args[i] == "--long") {
+      parent.long_minutes = 30;
+      if (i + 1 < args.size() && args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
+        parent.long_minutes = std::max(1, number_after(args, i));
+      }
+    } else {
+      std::fprintf(stderr,
+                   "usage: bench-desktop [--rounds N] [--settle-ms MS] [--long [MINUTES]] "
+                   "[--picker-opens N]\n");
+      return 2;
+    }
+  }
+  if (!child.page.empty()) return run_child(child);
+  return run_parent(parent);
 }
