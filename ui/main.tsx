@@ -10,6 +10,7 @@ import { pageConfig } from "./lib/page-config";
 import { applyBackground, storedBackground } from "./settings/background";
 import { installDevBridge } from "./shell/dev-bridge";
 import { App } from "./shell/App";
+import { preloadViews } from "./shell/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 
@@ -23,3 +24,8 @@ createRoot(document.getElementById("root") as HTMLElement).render(
     <App />
   </StrictMode>,
 );
+
+// The screens not shown at start load once the page has settled, so that the first showing of
+// each is as quick as the rest; one that fails loads when it is shown.
+const kPreloadViewsAfterMs = 3000;
+setTimeout(() => preloadViews().catch(() => {}), kPreloadViewsAfterMs);

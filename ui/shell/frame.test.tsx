@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
@@ -12,7 +12,11 @@ import { sessionStore, kGuestSession } from "../state/session";
 import { setupStore } from "../state/setup";
 import { App } from "./App";
 import { freshPage, riotProfile } from "./test-support";
+import { preloadViews } from "./views";
 import { TitleBar } from "./TitleBar";
+
+// The frame's later screens load on first showing; loaded up front, they render at once.
+beforeAll(() => preloadViews());
 
 let native: TestTransport;
 let stored: KeyValueBackend;

@@ -1,12 +1,16 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { KeyValueBackend } from "../storage/local";
 import { App } from "./App";
 import { freshPage, testServices } from "./test-support";
+import { preloadViews } from "./views";
+
+// The frame's later screens load on first showing; loaded up front, they render at once.
+beforeAll(() => preloadViews());
 
 // What a previous run left in local storage reaches the screen through boot, whatever the
 // stores held when their modules were loaded.

@@ -4,28 +4,20 @@ import { GuestSignInLink } from "../account/GuestSignInLink";
 import { SettingsPanel } from "../settings";
 import { appStore } from "../state/app";
 
-import {
-  AutomationTab,
-  ChampionPicker,
-  DraftPlanTab,
-  RoleAutoPickCard,
-  StartSection,
-} from "../dashboard";
-import {
-  CompanionOverlays,
-  DebugLog,
-  DodgeTimerBar,
-  MatchAnalysisCard,
-  PersonalBanListCard,
-  SmartBansCard,
-} from "../companion";
-import { CommunityOverlays, ProfileLeaderboardCard, RiotProfileCard } from "../community";
+import { DraftPlanTab } from "../dashboard/DraftPlanTab";
+import { StartSection } from "../dashboard/StartSection";
+import { CompanionOverlays, DodgeTimerBar } from "../companion";
+import { CommunityOverlays } from "../community";
 import type { ChoiceSlot } from "../state/draft";
 import { SettingsUpdates } from "../updates";
+import { lazyView } from "./lazy-view";
 import type { WorkspaceViews } from "./Workspace";
 
 // Where the screens of the other areas are plugged into the frame: the workspace tabs, the
 // start section and the floating main area. An area that lands replaces its entry here.
+// What the page shows at start (the draft tab, the start section, the overlays' own rules) is
+// imported as usual; a screen that only shows later comes through lazyView from its own module,
+// so its code loads when it is first shown.
 export interface AppViews {
   workspace: WorkspaceViews;
   // The champion picker, shown in the main area while the draft's picker target is set.
@@ -42,6 +34,54 @@ export interface AppViews {
 }
 
 const settingsDataExtras: ReactNode = <SettingsUpdates />;
+
+const AutomationTab = lazyView(() => import("../dashboard/AutomationTab"), "AutomationTab");
+const PersonalBanListCard = lazyView(
+  () => import("../companion/PersonalBanListCard"),
+  "PersonalBanListCard",
+);
+const RiotProfileCard = lazyView(() => import("../community/ProfileCards"), "RiotProfileCard");
+const ProfileLeaderboardCard = lazyView(
+  () => import("../community/ProfileCards"),
+  "ProfileLeaderboardCard",
+);
+const SmartBansCard = lazyView(() => import("../companion/ToolsCards"), "SmartBansCard");
+const MatchAnalysisCard = lazyView(() => import("../companion/ToolsCards"), "MatchAnalysisCard");
+const RoleAutoPickCard = lazyView(
+  () => import("../dashboard/RoleAutoPickCard"),
+  "RoleAutoPickCard",
+);
+const ChampionPicker = lazyView(
+  () => import("../dashboard/picker/ChampionPicker"),
+  "ChampionPicker",
+);
+const DebugLog = lazyView(() => import("../companion/DebugLog"), "DebugLog");
+
+// Screens that take the place of the frame's body only in their moment of the account's life.
+export const VerifyEmailScreen = lazyView(
+  () => import("../account/VerifyEmailScreen"),
+  "VerifyEmailScreen",
+);
+export const UsernameScreen = lazyView(() => import("../account/UsernameScreen"), "UsernameScreen");
+
+// Loads every screen of the frame that is not shown at start; the page calls it once it is idle,
+// so that the first showing of each is as quick as the rest.
+export function preloadViews(): Promise<void> {
+  const views = [
+    AutomationTab,
+    PersonalBanListCard,
+    RiotProfileCard,
+    ProfileLeaderboardCard,
+    SmartBansCard,
+    MatchAnalysisCard,
+    RoleAutoPickCard,
+    ChampionPicker,
+    DebugLog,
+    VerifyEmailScreen,
+    UsernameScreen,
+  ];
+  return Promise.all(views.map((v) => v.preload())).then(() => undefined);
+}
 
 export const appViews: AppViews = {
   workspace: {
