@@ -114,20 +114,31 @@ constexpr const char* kProbeScript = R"js((() => {
   };
   const shown = () => document.querySelector('#root > *') ||
       document.querySelector('body > :not(script)');
+  // Each open dialog closed as a player would: first-run setup through "Explore app first",
+  // any other with Escape.
   const closeDialogs = async () => {
     for (let i = 0; i < 5 && document.querySelector('[role=dialog]'); ++i) {
-      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+      const explore = [...document.querySelectorAll('[role=dialog] button')]
+          .find((b) => b.textContent.trim() === 'Explore app first');
+      if (explore) {
+        explore.click();
+      } else {
+        document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+      }
       await frame();
     }
   };
   const openPicker = async (times) => {
     await closeDialogs();
+    const opens = [];
     for (let i = 0; i < times; ++i) {
       const slot = await until(() => document.querySelector('button.db-slot-main'), 'a draft slot');
+      const start = performance.now();
       slot.click();
       await until(() => document.querySelectorAll('[data-testid=champion-picker] button').length > 10,
                   'the picker');
       await frame();
+      opens.push(performance.now() - start);
       await frame();
       const close = await until(() => document.querySelector(
           'button[aria-label="Close champion picker"]'), 'the close button');
@@ -135,6 +146,7 @@ constexpr const char* kProbeScript = R"js((() => {
       await until(() => !document.querySelector('[data-testid=champion-picker]'),
                   'the picker to close');
     }
+    return opens;
   };
   const serve = async () => {
     for (;;) {
@@ -142,8 +154,14 @@ constexpr const char* kProbeScript = R"js((() => {
       const task = answer && answer.value;
       if (!task || task.do === 'stop') return;
       try {
-        if (task.do === 'picker') await openPicker(task.times);
-        await post('bench.report', { kind: 'done' });
+        const opens = task.do === 'picker' ? await openPicker(task.times) : [];
+        if (task.do === 'dismiss') {
+          // The dialog opens a moment after the page has found the League client.
+          const end = performance.now() + 3000;
+          while (!document.querySelector('[role=dialog]') && performance.now() < end) await frame();
+          await closeDialogs();
+        }
+        await post('bench.report', { kind: 'done', opens });
       } catch (e) {
         await post('bench.report', { kind: 'done', error: String(e) });
       }
@@ -409,6 +427,10 @@ int run_child(const ChildOptions& child) {
     } else {
       bridge.take("painted");
       figures["paint_ms"] = (uptime_seconds() - process_start_seconds()) * 1000;
+      // The first-run setup dialog a fresh profile opens with is closed, as the player would close
+      // it: the idle figures are those of the window a returning player keeps open.
+      bridge.give({{"do", "dismiss"}});
+      bridge.take("done");
       std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
       figures["idle"] = tree_pss_kb();
       if (child.poll_ms > 0) {
@@ -416,6 +438,9 @@ int run_child(const ChildOptions& child) {
         figures["after_poll"] = tree_pss_kb();
         bridge.give({{"do", "picker"}, {"times", child.picker_opens}});
         const Json done = bridge.take("done");
+        if (done.contains("opens") && !done["opens"].empty()) {
+          figures["picker_open_ms"] = percentile(done["opens"].get<std::vector<double>>(), 0.5);
+        }
         if (done.contains("error")) {
           std::fprintf(stderr, "bench-desktop: the picker opens failed: %s\n",
                        done.value("error", "").c_str());
@@ -650,6 +675,8 @@ int run_parent(const ParentOptions& parent) {
         std::printf("%-16s tree %7.1f MB (%+.1f), web process %7.1f MB\n", where, total(where),
                     total(where) - total("idle"), web(where));
       }
+      std::printf("picker open (click to cards painted): median %.0f ms\n",
+                  figures.value("picker_open_ms", 0.0));
       const double growth = total("after_pressure") - total("idle");
       std::printf(
           "goal: no growth (tree within 5 MB of idle after the memory-pressure "

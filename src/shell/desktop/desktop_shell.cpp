@@ -28,6 +28,24 @@ constexpr int kHeight = 780;
 constexpr GdkRGBA kBackground{1.0 / 255, 10.0 / 255, 19.0 / 255, 1.0};
 constexpr const char* kBackgroundCss = "window.brisvane-main { background-color: #010A13; }";
 
+// The page is light script work (a form-like frame, a grid of at most a few hundred cards), which
+// JavaScriptCore's interpreter runs quickly enough; its compilers cost the web process about 15 MB
+// of code and profiling data and compete with the first paint on a busy machine. JavaScriptCore
+// reads its options from the environment the web process inherits; a value already set there (a
+// developer turning the compilers back on) is kept.
+constexpr const char* kJavaScriptCompilersOption = "JSC_useJIT";
+constexpr const char* kJavaScriptCompilersOff = "false";
+
+// How the web process keeps its memory in check while the window stays open for hours: it measures
+// itself every kMemoryPollSeconds, releases what it can spare (caches, collected script objects)
+// above kConservativeFraction of kMemoryLimitMb and everything it can above kStrictFraction. It is
+// never killed for its size (kill fraction 0): a page lost in the middle of a champion select
+// would be worse than a large process. The idle page sits well below the first threshold.
+constexpr unsigned kMemoryLimitMb = 400;
+constexpr double kConservativeFraction = 0.3;
+constexpr double kStrictFraction = 0.5;
+constexpr double kMemoryPollSeconds = 30;
+
 // An answer for the page that may be given on any thread; the WebKit objects it holds are only
 // touched and released on the main thread.
 class PendingReply {
@@ -114,8 +132,19 @@ class GtkDesktopShell final : public DesktopShell {
     const std::string cache = (options_.data_dir / "webview" / "cache").string();
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", storage.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data);
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, kMemoryLimitMb);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure, kStrictFraction);
+    webkit_memory_pressure_settings_set_conservative_threshold(pressure, kConservativeFraction);
+    webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+    webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryPollSeconds);
+    context_ =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                        "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
     g_object_unref(data);
+    // One page from memory and nothing browsed: no memory cache of earlier pages or resources.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkDesktopShell::on_scheme,
                                            this, nullptr);
@@ -559,6 +588,8 @@ class GtkDesktopShell final : public DesktopShell {
 
 util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
     DesktopOptions options) {
+  // Before the first web process starts; the program's other threads are idle this early.
+  g_setenv(kJavaScriptCompilersOption, kJavaScriptCompilersOff, FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
         "Could not open the display (is DISPLAY set?).");
