@@ -1,4 +1,4 @@
-import { lazy, Suspense, type ComponentType } from "react";
+import { lazy, Suspense, type ComponentType, type FunctionComponent } from "react";
 
 // A screen (without props) that is not on show when the page starts, loaded the first time it is
 // shown or preloaded. Its code stays out of the start bundle, so the page parses and evaluates
@@ -8,9 +8,7 @@ import { lazy, Suspense, type ComponentType } from "react";
 //
 //   const Picker = lazyView(() => import("../dashboard/picker/ChampionPicker"), "ChampionPicker");
 //   await Picker.preload();
-export interface LazyView extends ComponentType {
-  preload(): Promise<void>;
-}
+export type LazyView = FunctionComponent & { preload(): Promise<void> };
 
 export function lazyView<K extends string>(
   load: () => Promise<Record<K, ComponentType>>,
