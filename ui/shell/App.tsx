@@ -2,8 +2,6 @@ import { useEffect, useState } from "react";
 
 import { DeviceBanScreen } from "../account/DeviceBanScreen";
 import { SignInDialog } from "../account/SignInDialog";
-import { UsernameScreen } from "../account/UsernameScreen";
-import { VerifyEmailScreen } from "../account/VerifyEmailScreen";
 import { AppBackground, SettingsOverlay } from "../settings";
 
 import { useApp } from "../state/app";
@@ -17,7 +15,7 @@ import { pageServices, ServicesProvider, type Services } from "./services";
 import { SetupDialog } from "./SetupDialog";
 import { TitleBar } from "./TitleBar";
 import { TrayCloseDialog } from "./TrayCloseDialog";
-import { appViews, type AppViews } from "./views";
+import { appViews, UsernameScreen, VerifyEmailScreen, type AppViews } from "./views";
 import { Workspace } from "./Workspace";
 import { UpdatesLayer } from "../updates";
 import { AdminPanel } from "../admin";
