@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -495,23 +493,6 @@ TEST_F(DesktopWindow, APageWhoseWebProcessDiesIsLoadedAgainAndAnswersAgain) {
     EXPECT_NE(now.front(), web.front());
     bridge.order("ping");
     EXPECT_TRUE(bridge.take_report("pong"));
-  });
-}
-
-// The web process gets the script-compilers option through its environment; the program takes
-// it out of its own once the page is loaded, so that what it starts later (a browser) runs as
-// usual.
-TEST_F(DesktopWindow, TheWebProcessRunsWithoutScriptCompilersAndNothingStartedLaterInheritsIt) {
-  if (std::getenv("JSC_useJIT") != nullptr) GTEST_SKIP() << "JSC_useJIT is set for the test";
-  TestBridge bridge;
-  with_window(bridge, [&](DesktopShell&) {
-    ASSERT_TRUE(bridge.take_report("loaded"));
-    const auto web = web_processes();
-    ASSERT_EQ(web.size(), 1u);
-    std::string environment = read_file("/proc/" + std::to_string(web.front()) + "/environ");
-    std::replace(environment.begin(), environment.end(), '\0', '\n');
-    EXPECT_NE(("\n" + environment).find("\nJSC_useJIT=false\n"), std::string::npos);
-    EXPECT_TRUE(eventually([] { return std::getenv("JSC_useJIT") == nullptr; }));
   });
 }
 

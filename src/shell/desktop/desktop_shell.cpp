@@ -32,18 +32,9 @@ constexpr const char* kBackgroundCss = "window.brisvane-main { background-color:
 // JavaScriptCore's interpreter runs quickly enough; its compilers cost the web process about 15 MB
 // of code and profiling data and compete with the first paint on a busy machine. JavaScriptCore
 // reads its options from the environment the web process inherits; a value already set there (a
-// developer turning the compilers back on) is kept. Ours is taken out again once the web process
-// has started, so that programs started later (the browser a link opens in) do not inherit it; a
-// web process started again after a crash runs with the compilers.
+// developer turning the compilers back on) is kept.
 constexpr const char* kJavaScriptCompilersOption = "JSC_useJIT";
 constexpr const char* kJavaScriptCompilersOff = "false";
-
-// Whether this process put the option into its environment (and so takes it out again).
-bool set_javascript_compilers_off() {
-  if (g_getenv(kJavaScriptCompilersOption) != nullptr) return false;
-  g_setenv(kJavaScriptCompilersOption, kJavaScriptCompilersOff, TRUE);
-  return true;
-}
 
 // How the web process keeps its memory in check while the window stays open for hours: it measures
 // itself every kMemoryPollSeconds, releases what it can spare (caches, collected script objects)
@@ -132,8 +123,6 @@ class GtkDesktopShell final : public DesktopShell {
   }
 
   void build() {
-    // Before the first web process starts; the program's other threads are idle this early.
-    compilers_option_set_ = set_javascript_compilers_off();
     if (GList* icons = load_app_icon_list()) {
       gtk_window_set_default_icon_list(icons);
       g_list_free_full(icons, g_object_unref);
@@ -205,9 +194,6 @@ class GtkDesktopShell final : public DesktopShell {
     control_->attach(GTK_WINDOW(window_));
 
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
-    if (compilers_option_set_) {
-      g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-    }
 
     tray_ = Tray::create(
         {.show = [this] { guarded("the tray's Show", [this] { control_->show(); }); },
@@ -514,14 +500,6 @@ class GtkDesktopShell final : public DesktopShell {
                  error != nullptr ? error->message : "unknown error");
   }
 
-  // A committed load has a web process running the page: the option has done its work.
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, GtkDesktopShell* self) {
-    if (event != WEBKIT_LOAD_COMMITTED || !self->compilers_option_set_) return;
-    g_unsetenv(kJavaScriptCompilersOption);
-    self->compilers_option_set_ = false;
-    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), self);
-  }
-
   // No zoom from keys, wheel or gestures: the page is laid out for one scale.
   static void on_zoom_changed(WebKitWebView* view, GParamSpec*, gpointer) {
     if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
@@ -604,13 +582,14 @@ class GtkDesktopShell final : public DesktopShell {
   guint reload_source_ = 0;
   int last_width_ = 0;
   int last_height_ = 0;
-  bool compilers_option_set_ = false;
 };
 
 }  // namespace
 
 util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
     DesktopOptions options) {
+  // Before the first web process starts; the program's other threads are idle this early.
+  g_setenv(kJavaScriptCompilersOption, kJavaScriptCompilersOff, FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
         "Could not open the display (is DISPLAY set?).");
