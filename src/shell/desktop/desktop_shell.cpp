@@ -28,14 +28,6 @@ constexpr int kHeight = 780;
 constexpr GdkRGBA kBackground{1.0 / 255, 10.0 / 255, 19.0 / 255, 1.0};
 constexpr const char* kBackgroundCss = "window.brisvane-main { background-color: #010A13; }";
 
-// The page is light script work (a form-like frame, a grid of at most a few hundred cards), which
-// JavaScriptCore's interpreter runs quickly enough; its compilers cost the web process about 15 MB
-// of code and profiling data and compete with the first paint on a busy machine. JavaScriptCore
-// reads its options from the environment the web process inherits; a value already set there (a
-// developer turning the compilers back on) is kept.
-constexpr const char* kJavaScriptCompilersOption = "JSC_useJIT";
-constexpr const char* kJavaScriptCompilersOff = "false";
-
 // How the web process keeps its memory in check while the window stays open for hours: it measures
 // itself every kMemoryPollSeconds, releases what it can spare (caches, collected script objects)
 // above kConservativeFraction of kMemoryLimitMb and everything it can above kStrictFraction. It is
@@ -588,8 +580,6 @@ class GtkDesktopShell final : public DesktopShell {
 
 util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
     DesktopOptions options) {
-  // Before the first web process starts; the program's other threads are idle this early.
-  g_setenv(kJavaScriptCompilersOption, kJavaScriptCompilersOff, FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
         "Could not open the display (is DISPLAY set?).");
