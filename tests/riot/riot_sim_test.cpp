@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "net/http_client.hpp"
 #include "riot/riot_web.hpp"
 
@@ -69,13 +72,31 @@ TEST(RiotSim, RateLimitsOnlyWhenAskedFor) {
   const std::string url = riot::summoner_url(sim.url_template(), "euw1", "P1");
   for (int i = 0; i < 25; ++i) ASSERT_EQ(status_of(http, url, "K"), 200) << i;
 
+  // 20 a second and 100 in two minutes: at least 20 answer before the first refusal, and the
+  // 101st is refused at the latest, however slowly a loaded machine sends them.
   sim.set_rate_limits(true);
-  for (int i = 0; i < 20; ++i) ASSERT_EQ(status_of(http, url, "K"), 200) << i;
-  auto limited = http.get(url, {{"X-Riot-Token", "K"}});
+  int answered = 0;
+  std::optional<net::Response> limited;
+  while (answered <= 100) {
+    auto response = http.get(url, {{"X-Riot-Token", "K"}});
+    ASSERT_TRUE(response);
+    if (response.value().status != 200) {
+      limited = response.value();
+      break;
+    }
+    ++answered;
+  }
   ASSERT_TRUE(limited);
-  EXPECT_EQ(limited.value().status, 429);
-  EXPECT_EQ(limited.value().headers["x-app-rate-limit"], "20:1,100:120");
-  EXPECT_EQ(limited.value().headers["retry-after"], "1");
+  EXPECT_GE(answered, 20);
+  EXPECT_EQ(limited->status, 429);
+  EXPECT_EQ(limited->headers["x-app-rate-limit"], "20:1,100:120");
+  // Refused by the one-second window unless the two-minute one ran out first.
+  const std::string retry_after = limited->headers["retry-after"];
+  if (answered < 100) {
+    EXPECT_EQ(retry_after, "1");
+  } else {
+    EXPECT_TRUE(retry_after == "1" || retry_after == "120") << retry_after;
+  }
 }
 
 TEST(RiotSim, FailsAndSlowsDownWhenTold) {
