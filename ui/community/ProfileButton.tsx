@@ -5,7 +5,7 @@ import { rankText } from "../companion/suggestions";
 import { overlayZIndex } from "../shell/overlay-order";
 import { appStore } from "../state/app";
 import { ProfileIcon } from "./ProfileIcon";
-import { usePopup } from "./popup";
+import { usePopup } from "../lib/popup";
 import { recordText } from "./profile-texts";
 import "./community.css";
 

@@ -2,7 +2,7 @@ import { createPortal } from "react-dom";
 
 import { overlayZIndex } from "../shell/overlay-order";
 import { kRegions, regionLabel } from "./leaderboard";
-import { usePopup } from "./popup";
+import { usePopup } from "../lib/popup";
 
 // A region choice whose list opens in the top-level layer, 4 px below the button and at least as
 // wide, so the leaderboard's scrolling card never clips it.

@@ -1,7 +1,8 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { createPortal } from "react-dom";
 
 import { signOut } from "../account/session";
+import { usePopup } from "../lib/popup";
 import { profileIconUrl } from "../settings/profile-icons";
 import { usePreferences } from "../settings/user-settings";
 import { overlayStore, type OverlayFlag } from "../state/overlays";
@@ -39,36 +40,13 @@ export function AccountMenu() {
   const session = useSession((s) => s.session);
   const iconId = usePreferences((s) => s.profileIconId);
   const signedIn = isSignedIn(session);
-  const [open, setOpen] = useState(false);
-  const [anchor, setAnchor] = useState<Anchor | null>(null);
-  const buttonRef = useRef<HTMLButtonElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
-
-  useLayoutEffect(() => {
-    if (!open) return;
-    const place = () => {
-      const button = buttonRef.current;
-      if (button) setAnchor(anchorBelow(button.getBoundingClientRect(), window.innerWidth));
-    };
-    place();
-    window.addEventListener("resize", place);
-    window.addEventListener("scroll", place, true);
-    return () => {
-      window.removeEventListener("resize", place);
-      window.removeEventListener("scroll", place, true);
-    };
-  }, [open]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (buttonRef.current?.contains(target) || menuRef.current?.contains(target)) return;
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [open]);
+  const {
+    open,
+    setOpen,
+    position: anchor,
+    buttonRef,
+    menuRef,
+  } = usePopup((b) => anchorBelow(b, window.innerWidth));
 
   const choose = (action: () => void) => {
     setOpen(false);
