@@ -8,8 +8,9 @@ import { createDetachedTransport } from "../bridge/transport";
 import { freshPage } from "../shell/test-support";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
-import type { AdminDevice, AdminUser } from "./admin-commands";
+import type { AdminUser } from "./admin-commands";
 import { AdminPanel } from "./AdminPanel";
+import { device } from "./test-devices";
 
 let native: TestTransport;
 let confirmed: string[];
@@ -21,22 +22,6 @@ const user = (uid: string, over: Partial<AdminUser> = {}): AdminUser => ({
   username: uid,
   is_admin: false,
   is_banned: false,
-  ...over,
-});
-
-const device = (id: string, over: Partial<AdminDevice> = {}): AdminDevice => ({
-  device_id: id,
-  legacy_device_id: "",
-  device_name: "",
-  admin_label: "",
-  username: "",
-  email: "",
-  uid: "",
-  app_version: "",
-  banned: false,
-  reason: "",
-  created: "",
-  last_seen: "",
   ...over,
 });
 

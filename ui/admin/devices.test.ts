@@ -1,67 +1,22 @@
 import { describe, expect, it } from "vitest";
 
-import type { AdminDevice } from "./admin-commands";
 import { deviceTimeSeconds, formatDeviceTime, groupDevices, searchGroups } from "./devices";
-
-function device(overrides: Partial<AdminDevice>): AdminDevice {
-  return {
-    device_id: "dev_0",
-    legacy_device_id: "",
-    device_name: "",
-    admin_label: "",
-    username: "",
-    email: "",
-    uid: "",
-    app_version: "",
-    banned: false,
-    reason: "",
-    created: "",
-    last_seen: "",
-    ...overrides,
-  };
-}
+import { device } from "./test-devices";
 
 const fleet = [
-  device({
-    device_id: "dev_a1",
-    uid: "u-1",
-    device_name: "DESK",
-    last_seen: "100",
-    app_version: "1.0.50",
-  }),
-  device({
-    device_id: "dev_a2",
-    uid: "u-1",
-    device_name: " desk ",
-    last_seen: "300",
-    app_version: "1.0.57",
-  }),
-  device({ device_id: "dev_a3", uid: "U-1", device_name: "Desk", last_seen: "200" }),
+  device("dev_a1", { uid: "u-1", device_name: "DESK", last_seen: "100", app_version: "1.0.50" }),
+  device("dev_a2", { uid: "u-1", device_name: " desk ", last_seen: "300", app_version: "1.0.57" }),
+  device("dev_a3", { uid: "U-1", device_name: "Desk", last_seen: "200" }),
   // Same machine name, another account: another group.
-  device({ device_id: "dev_b1", uid: "u-2", device_name: "DESK", last_seen: "250" }),
+  device("dev_b1", { uid: "u-2", device_name: "DESK", last_seen: "250" }),
   // Falls back to the e-mail when there is no uid.
-  device({
-    device_id: "dev_c1",
-    email: "Cy@x.io",
-    device_name: "Lap",
-    last_seen: "2026-01-01T00:00:00Z",
-  }),
-  device({ device_id: "dev_c2", email: "cy@x.io", device_name: "LAP", last_seen: "50" }),
+  device("dev_c1", { email: "Cy@x.io", device_name: "Lap", last_seen: "2026-01-01T00:00:00Z" }),
+  device("dev_c2", { email: "cy@x.io", device_name: "LAP", last_seen: "50" }),
   // Without an owner: the legacy ID, else the own ID; these stay apart.
-  device({
-    device_id: "dev_d1",
-    legacy_device_id: "legacy-1",
-    device_name: "Lap",
-    last_seen: "40",
-  }),
-  device({
-    device_id: "dev_d2",
-    legacy_device_id: "legacy-1",
-    last_seen: "30",
-    reason: "Chargeback",
-  }),
-  device({ device_id: "dev_e1", device_name: "Lap", last_seen: "never" }),
-  device({ device_id: "dev_e2", device_name: "Lap", last_seen: "" }),
+  device("dev_d1", { legacy_device_id: "legacy-1", device_name: "Lap", last_seen: "40" }),
+  device("dev_d2", { legacy_device_id: "legacy-1", last_seen: "30", reason: "Chargeback" }),
+  device("dev_e1", { device_name: "Lap", last_seen: "never" }),
+  device("dev_e2", { device_name: "Lap", last_seen: "" }),
 ];
 
 describe("device groups", () => {
