@@ -1,6 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
-import type { LeaderboardEntry } from "../bridge";
 import { freshPage, testServices } from "../shell/test-support";
 import type { TestTransport } from "../bridge/test-transport";
 import { appStore } from "../state/app";
@@ -15,22 +14,7 @@ import {
   tierColour,
   tierText,
 } from "./leaderboard";
-
-const entry = (over: Partial<LeaderboardEntry>): LeaderboardEntry => ({
-  name: "Quill",
-  tag: "EUW",
-  region: "euw1",
-  level: 100,
-  profile_icon_id: 29,
-  tier: "GOLD",
-  rank: "II",
-  lp: 40,
-  wins: 10,
-  losses: 8,
-  win_rate: 0.55,
-  is_self: false,
-  ...over,
-});
+import { entry } from "./test-entries";
 
 describe("texts", () => {
   it.each([

@@ -16,6 +16,7 @@ import { leaderboardStore } from "./leaderboard";
 import { openLeaderboard } from "./open-screens";
 import { ProfileButton } from "./ProfileButton";
 import { RiotProfileCard } from "./ProfileCards";
+import { entry } from "./test-entries";
 import { lcuStore } from "../state/lcu";
 
 let native: TestTransport;
@@ -23,22 +24,6 @@ let services: Services;
 let stop: () => void;
 let answers: LeaderboardEntry[];
 const fetches: Record<string, unknown>[] = [];
-
-const entry = (over: Partial<LeaderboardEntry>): LeaderboardEntry => ({
-  name: "Quill",
-  tag: "EUW",
-  region: "euw1",
-  level: 100,
-  profile_icon_id: 29,
-  tier: "GOLD",
-  rank: "II",
-  lp: 40,
-  wins: 10,
-  losses: 8,
-  win_rate: 0.56,
-  is_self: false,
-  ...over,
-});
 
 beforeEach(() => {
   ({ native } = freshPage());
