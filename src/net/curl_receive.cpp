@@ -1,16 +1,10 @@
 #include "net/curl_receive.hpp"
 
-#include <cctype>
+#include "net/http_headers.hpp"
 
 namespace brisvane::net::detail {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trim_ows(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -8,10 +8,15 @@
 #include <string_view>
 
 #include "net/curl_receive.hpp"
+#include "net/http_headers.hpp"
 
 namespace brisvane::net {
 
 namespace {
+
+using detail::has_header;
+using detail::legal_header;
+using detail::lower_ascii;
 
 // curl_global_init is not thread-safe, and curl_easy_init would otherwise run it implicitly from
 // whichever thread builds the first client.
@@ -20,26 +25,6 @@ bool global_init() {
   static bool ok = false;
   std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   return ok;
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// A header line is handed to libcurl as one C string, so a CR or LF would start a header (or a
-// request) of its own and a NUL would cut it short. Such a header is never sent.
-bool legal_header(const std::pair<std::string, std::string>& header) {
-  auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-  if (header.first.empty() || header.first.find(':') != std::string::npos) return false;
-  return std::none_of(header.first.begin(), header.first.end(), bad) &&
-         std::none_of(header.second.begin(), header.second.end(), bad);
-}
-
-bool has_header(const Headers& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return lower_ascii(h.first) == name; });
 }
 
 struct HeaderList {
@@ -209,19 +194,6 @@ Outcome HttpClient::send(const Request& request) {
   response.body = std::move(received.body);
   response.headers = std::move(received.headers);
   return response;
-}
-
-Outcome HttpClient::get(const std::string& url, const Headers& headers) {
-  return send(Request{Method::get, url, headers, std::nullopt});
-}
-
-Outcome HttpClient::send_json(Method method, const std::string& url, const std::string& json_body,
-                              const Headers& headers) {
-  Request request{method, url, headers, json_body};
-  if (!has_header(headers, "content-type")) {
-    request.headers.emplace_back("Content-Type", "application/json");
-  }
-  return send(request);
 }
 
 std::int64_t HttpClient::connections_opened() const {

@@ -16,11 +16,16 @@
 #include <string_view>
 
 #include "net/http_client.hpp"
+#include "net/http_headers.hpp"
 #include "util/utf8.hpp"
 
 namespace brisvane::net {
 
 namespace {
+
+using detail::has_header;
+using detail::legal_header;
+using detail::lower_ascii;
 
 std::wstring wide(std::string_view utf8) {
   const std::u16string s = util::utf8_to_utf16(utf8);
@@ -29,26 +34,6 @@ std::wstring wide(std::string_view utf8) {
 
 std::string narrow(std::wstring_view text) {
   return util::utf16_to_utf8(std::u16string(text.begin(), text.end()));
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// A header goes out as one line, so a CR or LF would start a header (or a request) of its own
-// and a NUL would cut it short. Such a header is never sent.
-bool legal_header(const std::pair<std::string, std::string>& header) {
-  auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-  if (header.first.empty() || header.first.find(':') != std::string::npos) return false;
-  return std::none_of(header.first.begin(), header.first.end(), bad) &&
-         std::none_of(header.second.begin(), header.second.end(), bad);
-}
-
-bool has_header(const Headers& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return lower_ascii(h.first) == name; });
 }
 
 std::string system_message(DWORD code) {
@@ -504,19 +489,6 @@ Outcome HttpClient::send(const Request& request) {
     if (GetTickCount64() - start > total) return transport_failure(ERROR_WINHTTP_TIMEOUT);
   }
   return response;
-}
-
-Outcome HttpClient::get(const std::string& url, const Headers& headers) {
-  return send(Request{Method::get, url, headers, std::nullopt});
-}
-
-Outcome HttpClient::send_json(Method method, const std::string& url, const std::string& json_body,
-                              const Headers& headers) {
-  Request request{method, url, headers, json_body};
-  if (!has_header(headers, "content-type")) {
-    request.headers.emplace_back("Content-Type", "application/json");
-  }
-  return send(request);
 }
 
 std::int64_t HttpClient::connections_opened() const {
