@@ -15,6 +15,8 @@
 namespace brisvane::engine {
 namespace {
 
+using testing::instant_config;
+using testing::paced_config;
 using testing::RecordingSink;
 using testing::RunHarness;
 using testing::Status;
@@ -25,22 +27,6 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kAhri = 103, kTeemo = 17, kJinx = 222, kZed = 238;
 constexpr const char* kSearch = "/lol-lobby/v2/lobby/matchmaking/search";
 constexpr const char* kAccept = "/lol-matchmaking/v1/ready-check/accept";
-
-AutomationConfig instant_config() {
-  AutomationConfig config;
-  config.choices = {"Ahri", "Teemo", "Jinx", "", "", ""};
-  config.accept_mode = "instant";
-  config.queue_id = 420;
-  config.auto_accept = true;
-  config.play_again = false;
-  return config;
-}
-
-AutomationConfig paced_config() {
-  AutomationConfig config = instant_config();
-  config.choices.ban = "Zed";
-  return config;
-}
 
 using testing::action;
 

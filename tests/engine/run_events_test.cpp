@@ -15,27 +15,14 @@
 namespace brisvane::engine {
 namespace {
 
+using testing::instant_config;
+using testing::paced_config;
 using testing::RunHarness;
 using testsupport::Json;
 using namespace std::chrono_literals;
 
 constexpr const char* kSearch = "/lol-lobby/v2/lobby/matchmaking/search";
 constexpr const char* kAccept = "/lol-matchmaking/v1/ready-check/accept";
-
-AutomationConfig instant_config() {
-  AutomationConfig config;
-  config.choices = {"Ahri", "Teemo", "Jinx", "", "", ""};
-  config.accept_mode = "instant";
-  config.queue_id = 420;
-  config.auto_accept = true;
-  return config;
-}
-
-AutomationConfig paced_config() {
-  AutomationConfig config = instant_config();
-  config.choices.ban = "Zed";
-  return config;
-}
 
 Json pick_turn(bool mine) {
   Json team = Json::array();

@@ -12,6 +12,23 @@
 
 namespace brisvane::engine::testing {
 
+// Ahri, Teemo and Jinx for picks, ranked solo/duo, ready checks accepted at once.
+inline AutomationConfig instant_config() {
+  AutomationConfig config;
+  config.choices = {"Ahri", "Teemo", "Jinx", "", "", ""};
+  config.accept_mode = "instant";
+  config.queue_id = 420;
+  config.auto_accept = true;
+  return config;
+}
+
+// The same with Zed to ban.
+inline AutomationConfig paced_config() {
+  AutomationConfig config = instant_config();
+  config.choices.ban = "Zed";
+  return config;
+}
+
 class RunHarness {
  public:
   // `events`: the client's event stream by default, as the program has it; an empty factory
