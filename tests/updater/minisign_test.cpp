@@ -11,20 +11,7 @@ namespace {
 
 using testing::MinisignTool;
 
-class Minisign : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tool_ = new MinisignTool;
-    tool_->generate("release");
-    tool_->generate("stranger");
-  }
-  static void TearDownTestSuite() {
-    delete tool_;
-    tool_ = nullptr;
-  }
-  static MinisignTool* tool_;
-};
-MinisignTool* Minisign::tool_ = nullptr;
+using Minisign = testing::SigningKeysTest;
 
 TEST_F(Minisign, KeyReadsTheSameFromItsBase64AndFromTheKeyFile) {
   const auto from_setting = parse_public_key(tool_->public_key_setting("release"));

@@ -2,6 +2,8 @@
 
 // Keys and signatures made by Debian's minisign in a private folder, for the updater's tests.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,6 +81,22 @@ class MinisignTool {
   }
 
   std::filesystem::path folder_;
+};
+
+// A suite whose tests share the key pairs "release" and "stranger": minisign makes them once
+// for the whole suite.
+class SigningKeysTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tool_ = new MinisignTool;
+    tool_->generate("release");
+    tool_->generate("stranger");
+  }
+  static void TearDownTestSuite() {
+    delete tool_;
+    tool_ = nullptr;
+  }
+  static inline MinisignTool* tool_ = nullptr;
 };
 
 }  // namespace brisvane::updater::testing

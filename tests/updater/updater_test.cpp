@@ -107,18 +107,8 @@ std::string manifest(const std::string& version, const std::string& url,
   return document.dump();
 }
 
-class UpdaterTest : public ::testing::Test {
+class UpdaterTest : public testing::SigningKeysTest {
  protected:
-  static void SetUpTestSuite() {
-    tool_ = new MinisignTool;
-    tool_->generate("release");
-    tool_->generate("stranger");
-  }
-  static void TearDownTestSuite() {
-    delete tool_;
-    tool_ = nullptr;
-  }
-
   Updater make_updater(RecordingInstaller** installer_out = nullptr) {
     auto installer = std::make_unique<RecordingInstaller>(calls_);
     if (installer_out != nullptr) *installer_out = installer.get();
@@ -132,12 +122,10 @@ class UpdaterTest : public ::testing::Test {
                    std::move(installer));
   }
 
-  static MinisignTool* tool_;
   UpdateServer server_;
   std::vector<RecordingInstaller::Call> calls_;
   const std::string package_ = "!<arch>\ndebian-binary   " + std::string(4000, 'd');
 };
-MinisignTool* UpdaterTest::tool_ = nullptr;
 
 TEST_F(UpdaterTest, OffersOnlyAStrictlyNewerVersion) {
   server_.put("p.deb", package_);
