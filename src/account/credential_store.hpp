@@ -16,7 +16,11 @@ namespace brisvane::account {
 enum class SecretName { password, refresh_token };
 
 // "password" or "refresh_token"; anything else is absent.
-std::optional<SecretName> parse_secret_name(std::string_view name);
+inline std::optional<SecretName> parse_secret_name(std::string_view name) {
+  if (name == "password") return SecretName::password;
+  if (name == "refresh_token") return SecretName::refresh_token;
+  return std::nullopt;
+}
 
 // The stored value, "" when none is stored. The error never holds a secret.
 util::Result<std::string, std::string> load_secret(SecretName name);

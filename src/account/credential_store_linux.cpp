@@ -43,12 +43,6 @@ std::string unavailable(GError* error) {
 
 }  // namespace
 
-std::optional<SecretName> parse_secret_name(std::string_view name) {
-  if (name == "password") return SecretName::password;
-  if (name == "refresh_token") return SecretName::refresh_token;
-  return std::nullopt;
-}
-
 util::Result<std::string, std::string> load_secret(SecretName name) {
   using Out = util::Result<std::string, std::string>;
   GError* error = nullptr;
