@@ -21,6 +21,12 @@ std::string trim(std::string_view utf8);
 std::string sanitize_utf8(std::string_view bytes);
 
 // ASCII-only upper-casing, for codes such as region names.
-std::string ascii_upper(std::string_view text);
+inline std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
 
 }  // namespace brisvane::util

@@ -170,12 +170,4 @@ std::string trim(std::string_view utf8) {
   return seen ? text.substr(begin, end - begin) : std::string();
 }
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace brisvane::util
