@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
+
+#include "support/temp_dir.hpp"
 
 namespace brisvane::platform::testing {
 
@@ -40,24 +41,9 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class TempFolder {
+class TempFolder : public testsupport::TempDir {
  public:
-  TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("brisvane-platform-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : testsupport::TempDir("brisvane-platform-") {}
 };
 
 // Polls until `file` exists; false after `timeout`. For files written by another process, which

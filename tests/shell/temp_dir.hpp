@@ -1,39 +1,14 @@
 #pragma once
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder for the shell's tests, removed with everything in it.
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
+#include "support/temp_dir.hpp"
 
 namespace brisvane::shell::testing {
 
-class TempDir {
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("brisvane-shell-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : testsupport::TempDir("brisvane-shell-") {}
 };
 
 }  // namespace brisvane::shell::testing

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_dir.hpp"
 #include "util/base64.hpp"
 
 namespace brisvane::updater::testing {
@@ -28,16 +28,7 @@ inline void write_all(const std::filesystem::path& file, const std::string& byte
 
 class MinisignTool {
  public:
-  MinisignTool() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("brisvane-minisign-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-  }
-  ~MinisignTool() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  MinisignTool() = default;
   MinisignTool(const MinisignTool&) = delete;
   MinisignTool& operator=(const MinisignTool&) = delete;
 
@@ -58,8 +49,8 @@ class MinisignTool {
   // The signature file's text over `bytes`, by the key `name`.
   std::string sign(const std::string& name, const std::string& bytes, Mode mode = Mode::prehashed,
                    const std::string& trusted = "release") {
-    const auto message = folder_ / "message";
-    const auto signature = folder_ / "message.minisig";
+    const auto message = folder_.path() / "message";
+    const auto signature = folder_.path() / "message.minisig";
     write_all(message, bytes);
     run(std::string("-S") + (mode == Mode::legacy ? " -l" : "") + " -s " +
         quoted(secret_path(name)) + " -m " + quoted(message) + " -x " + quoted(signature) + " -t " +
@@ -69,10 +60,10 @@ class MinisignTool {
 
  private:
   std::filesystem::path public_path(const std::string& name) const {
-    return folder_ / (name + ".pub");
+    return folder_.path() / (name + ".pub");
   }
   std::filesystem::path secret_path(const std::string& name) const {
-    return folder_ / (name + ".key");
+    return folder_.path() / (name + ".key");
   }
   static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
   static void run(const std::string& args) {
@@ -80,7 +71,7 @@ class MinisignTool {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("minisign failed: " + args);
   }
 
-  std::filesystem::path folder_;
+  testsupport::TempDir folder_{"brisvane-minisign-"};
 };
 
 // A suite whose tests share the key pairs "release" and "stranger": minisign makes them once
