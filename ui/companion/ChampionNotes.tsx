@@ -15,7 +15,7 @@ import {
 const close = () => championInfoStore.setState({ notesChampion: null });
 const kSavedMs = 1500;
 
-function placeholder(name: string): string {
+function notesHint(name: string): string {
   return [
     `Write your notes for ${name}...`,
     "",
@@ -83,7 +83,7 @@ function Notes({ name }: { name: string }) {
           className="text-field champ-notes-text"
           rows={7}
           aria-label={`Notes for ${name}`}
-          placeholder={placeholder(name)}
+          placeholder={notesHint(name)}
           value={note}
           onChange={(e) => setNote(e.target.value)}
         />
