@@ -14,6 +14,7 @@ import {
   looksLikeEmail,
 } from "./rules";
 import { completeSignIn, playLoginSound, rememberSignIn } from "./session";
+import { FormMessages } from "./FormMessages";
 import "./account.css";
 
 export type SignInStep = "email" | "password" | "register" | "reset";
@@ -321,16 +322,7 @@ function SignInCard() {
             </>
           )}
         </div>
-        {error !== "" && (
-          <div className="acct-error" role="alert">
-            {error}
-          </div>
-        )}
-        {notice !== "" && (
-          <div className="acct-notice" role="status">
-            {notice}
-          </div>
-        )}
+        <FormMessages error={error} notice={notice} />
         <button
           type="button"
           className="btn btn-primary acct-primary"

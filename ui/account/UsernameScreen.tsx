@@ -5,6 +5,7 @@ import { appStore } from "../state/app";
 import { sessionStore } from "../state/session";
 import { accountCommands } from "./commands";
 import { errorText } from "./rules";
+import { FormMessages } from "./FormMessages";
 import "./account.css";
 
 export async function chooseUsername(typed: string): Promise<string | null> {
@@ -60,11 +61,7 @@ export function UsernameScreen() {
             }}
           />
         </label>
-        {error !== "" && (
-          <div className="acct-error" role="alert">
-            {error}
-          </div>
-        )}
+        <FormMessages error={error} />
         <button
           type="button"
           className="btn btn-primary acct-primary"

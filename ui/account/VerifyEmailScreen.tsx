@@ -13,6 +13,7 @@ import {
   resendLabel,
 } from "./rules";
 import { signOut, verified } from "./session";
+import { FormMessages } from "./FormMessages";
 import "./account.css";
 
 export function VerifyEmailScreen() {
@@ -133,16 +134,7 @@ export function VerifyEmailScreen() {
             if (e.key === "Enter" && !busy && isCompleteCode(code)) void verify();
           }}
         />
-        {error !== "" && (
-          <div className="acct-error" role="alert">
-            {error}
-          </div>
-        )}
-        {notice !== "" && (
-          <div className="acct-notice" role="status">
-            {notice}
-          </div>
-        )}
+        <FormMessages error={error} notice={notice} />
         <button
           type="button"
           className="btn btn-primary acct-primary"
