@@ -46,6 +46,7 @@
 #include "shell/settings.hpp"
 #include "shell/shell_operations.hpp"
 #include "support/lcu_sim_process.hpp"
+#include "support/temp_dir.hpp"
 #include "util/json_read.hpp"
 
 namespace {
@@ -299,9 +300,12 @@ int parent_of(int pid) {
   return ppid;
 }
 
-// Proportional set size (kB) of this process and every descendant, by process name ("program"
-// for this one), with "total".
-Json tree_pss_kb() {
+// The memory (kB) of this process and every descendant, by process name ("program" for this one),
+// with "total": "pss", the proportional set size, which the goals are stated in, and "private",
+// the pages no other process shares. Shared library pages are divided among every process that
+// maps them, so other WebKit processes running on the machine at the same time lower the PSS
+// figures; the private ones do not depend on them.
+Json tree_memory_kb() {
   std::set<int> tree{getpid()};
   for (bool grew = true; grew;) {
     grew = false;
@@ -312,13 +316,19 @@ Json tree_pss_kb() {
       if (!tree.count(pid) && tree.count(parent_of(pid))) grew = tree.insert(pid).second || grew;
     }
   }
-  Json figures = Json::object();
-  long total = 0;
+  Json pss = Json::object();
+  Json unshared = Json::object();
+  long pss_total = 0;
+  long private_total = 0;
   for (int pid : tree) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    long kb = 0;
+    long pss_kb = 0;
+    long private_kb = 0;
     for (std::string line; std::getline(rollup, line);) {
-      if (line.rfind("Pss:", 0) == 0) kb = std::stol(line.substr(4));
+      if (line.rfind("Pss:", 0) == 0) pss_kb = std::stol(line.substr(4));
+      if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+        private_kb += std::stol(line.substr(line.find(':') + 1));
+      }
     }
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -331,11 +341,21 @@ Json tree_pss_kb() {
     } else if (name.rfind("WebKitNetworkPr", 0) == 0) {
       name = "network";
     }
-    figures[name] = figures.value(name, 0L) + kb;
-    total += kb;
+    pss[name] = pss.value(name, 0L) + pss_kb;
+    unshared[name] = unshared.value(name, 0L) + private_kb;
+    pss_total += pss_kb;
+    private_total += private_kb;
   }
-  figures["total"] = total;
-  return figures;
+  pss["total"] = pss_total;
+  unshared["total"] = private_total;
+  return Json{{"pss", pss}, {"private", unshared}};
+}
+
+// Records the tree's memory now as `where` (PSS) and `where`_private.
+void measure_tree(Json& figures, const std::string& where) {
+  Json memory = tree_memory_kb();
+  figures[where] = std::move(memory["pss"]);
+  figures[where + "_private"] = std::move(memory["private"]);
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -360,8 +380,11 @@ int run_child(const ChildOptions& child) {
     return 1;
   }
   shell::Settings settings = loaded.value();
-  const auto data_dir = std::filesystem::temp_directory_path() /
-                        ("brisvane-desktop-bench-" + std::to_string(getpid()));
+  // A random name, not the process id: runs in PID namespaces of their own share ids and /tmp.
+  // WebKit may still be writing storage into it at the end, which leaves only a leftover in the
+  // temporary folder, never a failed run.
+  const testsupport::TempDir data_folder("brisvane-desktop-bench-");
+  const auto& data_dir = data_folder.path();
   settings.data_dir = data_dir;
 
   // The program's own parts, as the program builds them; only the app page uses them.
@@ -432,10 +455,10 @@ int run_child(const ChildOptions& child) {
       bridge.give({{"do", "dismiss"}});
       bridge.take("done");
       std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
-      figures["idle"] = tree_pss_kb();
+      measure_tree(figures, "idle");
       if (child.poll_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(child.poll_ms));
-        figures["after_poll"] = tree_pss_kb();
+        measure_tree(figures, "after_poll");
         bridge.give({{"do", "picker"}, {"times", child.picker_opens}});
         const Json done = bridge.take("done");
         if (done.contains("opens") && !done["opens"].empty()) {
@@ -447,11 +470,11 @@ int run_child(const ChildOptions& child) {
           failed = 1;
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        figures["after_picker"] = tree_pss_kb();
+        measure_tree(figures, "after_picker");
         // The web process's memory-pressure handler measures itself at its own interval and
         // releases what it can; one interval and a little more gives it its turn.
         std::this_thread::sleep_for(std::chrono::milliseconds(child.pressure_ms));
-        figures["after_pressure"] = tree_pss_kb();
+        measure_tree(figures, "after_pressure");
       }
       bridge.give({{"do", "stop"}});
     }
@@ -465,10 +488,6 @@ int run_child(const ChildOptions& child) {
   window.attach(nullptr);
   dispatcher.reset();
   art_downloads.reset();
-  // WebKit may still be writing storage into the folder, which is only a leftover in the
-  // temporary folder, never a failed run.
-  std::error_code ignored;
-  std::filesystem::remove_all(data_dir, ignored);
   return code != 0 ? code : failed;
 }
 
@@ -579,9 +598,8 @@ std::optional<std::pair<pid_t, std::string>> start_ddragon(const std::filesystem
 }
 
 int run_parent(const ParentOptions& parent) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("brisvane-desktop-bench-run-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir folder("brisvane-desktop-bench-run-");
+  const auto& dir = folder.path();
   testsupport::LcuSimProcess sim(testsupport::LcuSimProcess::Launch::as_client);
   const auto ddragon = start_ddragon(dir);
   if (!ddragon) {
@@ -646,6 +664,13 @@ int run_parent(const ParentOptions& parent) {
                                                         {"PSS tree", "total"}}) {
     row(label, median_mb(bare, "idle", key), median_mb(page, "idle", key), "MB");
   }
+  for (const auto& [label, key] :
+       std::vector<std::pair<const char*, const char*>>{{"private program", "program"},
+                                                        {"private web process", "web"},
+                                                        {"private network", "network"},
+                                                        {"private tree", "total"}}) {
+    row(label, median_mb(bare, "idle_private", key), median_mb(page, "idle_private", key), "MB");
+  }
   const double bare_paint = median_of(bare, "paint_ms");
   const double page_paint = median_of(page, "paint_ms");
   row("start to first paint", bare_paint, page_paint, "ms");
@@ -669,11 +694,17 @@ int run_parent(const ParentOptions& parent) {
     if (figures.is_null()) {
       ++failures;
     } else {
-      const auto total = [&](const char* where) { return mb(figures[where].value("total", 0.0)); };
-      const auto web = [&](const char* where) { return mb(figures[where].value("web", 0.0)); };
-      for (const char* where : {"idle", "after_poll", "after_picker", "after_pressure"}) {
-        std::printf("%-16s tree %7.1f MB (%+.1f), web process %7.1f MB\n", where, total(where),
-                    total(where) - total("idle"), web(where));
+      const auto figure = [&](const std::string& where, const char* key) {
+        return mb(figures[where].value(key, 0.0));
+      };
+      const auto total = [&](const std::string& where) { return figure(where, "total"); };
+      for (const std::string where : {"idle", "after_poll", "after_picker", "after_pressure"}) {
+        const std::string unshared = where + "_private";
+        std::printf(
+            "%-16s tree %7.1f MB (%+.1f), web process %7.1f MB; private: tree %7.1f MB (%+.1f), "
+            "web process %7.1f MB\n",
+            where.c_str(), total(where), total(where) - total("idle"), figure(where, "web"),
+            total(unshared), total(unshared) - total("idle_private"), figure(unshared, "web"));
       }
       std::printf("picker open (click to cards painted): median %.0f ms\n",
                   figures.value("picker_open_ms", 0.0));
@@ -696,8 +727,6 @@ int run_parent(const ParentOptions& parent) {
   }
   kill(ddragon->first, SIGTERM);
   waitpid(ddragon->first, nullptr, 0);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return failures == 0 ? 0 : 1;
 }
 
