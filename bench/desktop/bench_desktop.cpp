@@ -7,6 +7,7 @@
 // champion picker opened and closed repeatedly, and is measured again after each, and after the
 // web process's memory-pressure handler has had its turn. Run on a display (see README.md).
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,10 +302,10 @@ int parent_of(int pid) {
 }
 
 // The memory (kB) of this process and every descendant, by process name ("program" for this one),
-// with "total": "pss", the proportional set size, which the goals are stated in, and "private",
-// the pages no other process shares. Shared library pages are divided among every process that
-// maps them, so other WebKit processes running on the machine at the same time lower the PSS
-// figures; the private ones do not depend on them.
+// with "total": "pss", the proportional set size, which the goals are stated in, and "anon", the
+// anonymous memory (heaps, the script engine, decoded images; no file pages). Shared library pages
+// are divided among every process that maps them, so other WebKit processes running on the
+// machine at the same time move the PSS figures; the anonymous ones do not depend on them.
 Json tree_memory_kb() {
   std::set<int> tree{getpid()};
   for (bool grew = true; grew;) {
@@ -317,18 +318,16 @@ Json tree_memory_kb() {
     }
   }
   Json pss = Json::object();
-  Json unshared = Json::object();
+  Json anon = Json::object();
   long pss_total = 0;
-  long private_total = 0;
+  long anon_total = 0;
   for (int pid : tree) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     long pss_kb = 0;
-    long private_kb = 0;
+    long anon_kb = 0;
     for (std::string line; std::getline(rollup, line);) {
       if (line.rfind("Pss:", 0) == 0) pss_kb = std::stol(line.substr(4));
-      if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
-        private_kb += std::stol(line.substr(line.find(':') + 1));
-      }
+      if (line.rfind("Anonymous:", 0) == 0) anon_kb = std::stol(line.substr(10));
     }
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -342,20 +341,20 @@ Json tree_memory_kb() {
       name = "network";
     }
     pss[name] = pss.value(name, 0L) + pss_kb;
-    unshared[name] = unshared.value(name, 0L) + private_kb;
+    anon[name] = anon.value(name, 0L) + anon_kb;
     pss_total += pss_kb;
-    private_total += private_kb;
+    anon_total += anon_kb;
   }
   pss["total"] = pss_total;
-  unshared["total"] = private_total;
-  return Json{{"pss", pss}, {"private", unshared}};
+  anon["total"] = anon_total;
+  return Json{{"pss", pss}, {"anon", anon}};
 }
 
-// Records the tree's memory now as `where` (PSS) and `where`_private.
+// Records the tree's memory now as `where` (PSS) and `where`_anon.
 void measure_tree(Json& figures, const std::string& where) {
   Json memory = tree_memory_kb();
   figures[where] = std::move(memory["pss"]);
-  figures[where + "_private"] = std::move(memory["private"]);
+  figures[where + "_anon"] = std::move(memory["anon"]);
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -374,6 +373,7 @@ struct ChildOptions {
 
 // One window, measured; prints one line "figures {...}" on standard output.
 int run_child(const ChildOptions& child) {
+  mallopt(M_ARENA_MAX, 2);  // as the program's main does, before any thread starts
   auto loaded = shell::load_settings(child.settings);
   if (!loaded) {
     std::fprintf(stderr, "bench-desktop: %s\n", loaded.error().c_str());
@@ -665,11 +665,11 @@ int run_parent(const ParentOptions& parent) {
     row(label, median_mb(bare, "idle", key), median_mb(page, "idle", key), "MB");
   }
   for (const auto& [label, key] :
-       std::vector<std::pair<const char*, const char*>>{{"private program", "program"},
-                                                        {"private web process", "web"},
-                                                        {"private network", "network"},
-                                                        {"private tree", "total"}}) {
-    row(label, median_mb(bare, "idle_private", key), median_mb(page, "idle_private", key), "MB");
+       std::vector<std::pair<const char*, const char*>>{{"anon program", "program"},
+                                                        {"anon web process", "web"},
+                                                        {"anon network", "network"},
+                                                        {"anon tree", "total"}}) {
+    row(label, median_mb(bare, "idle_anon", key), median_mb(page, "idle_anon", key), "MB");
   }
   const double bare_paint = median_of(bare, "paint_ms");
   const double page_paint = median_of(page, "paint_ms");
@@ -699,12 +699,12 @@ int run_parent(const ParentOptions& parent) {
       };
       const auto total = [&](const std::string& where) { return figure(where, "total"); };
       for (const std::string where : {"idle", "after_poll", "after_picker", "after_pressure"}) {
-        const std::string unshared = where + "_private";
+        const std::string anon = where + "_anon";
         std::printf(
-            "%-16s tree %7.1f MB (%+.1f), web process %7.1f MB; private: tree %7.1f MB (%+.1f), "
+            "%-16s tree %7.1f MB (%+.1f), web process %7.1f MB; anon: tree %7.1f MB (%+.1f), "
             "web process %7.1f MB\n",
             where.c_str(), total(where), total(where) - total("idle"), figure(where, "web"),
-            total(unshared), total(unshared) - total("idle_private"), figure(unshared, "web"));
+            total(anon), total(anon) - total("idle_anon"), figure(anon, "web"));
       }
       std::printf("picker open (click to cards painted): median %.0f ms\n",
                   figures.value("picker_open_ms", 0.0));
