@@ -114,8 +114,12 @@ constexpr const char* kProbeScript = R"js((() => {
       await new Promise((done) => setTimeout(done, 50));
     }
   };
-  const shown = () => document.querySelector('#root > *') ||
-      document.querySelector('body > :not(script)');
+  // The program's page has content once something is rendered into its root (which is there,
+  // empty, from the start); the bare page, once its body has an element.
+  const shown = () => {
+    const root = document.getElementById('root');
+    return root ? root.firstElementChild : document.querySelector('body > :not(script)');
+  };
   // Each open dialog closed as a player would: first-run setup through "Explore app first",
   // any other with Escape.
   const closeDialogs = async () => {
