@@ -13,9 +13,11 @@ import { App } from "./shell/App";
 import { preloadViews } from "./shell/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
+import { applyUiFont } from "./theme/fonts";
 
 // The stored theme is on the root before React renders, so the first paint is already themed.
 applyTheme(document.documentElement, storage.theme.get());
+applyUiFont(document.documentElement);
 applyBackground(document.documentElement, storedBackground(), pageConfig().ddragonBaseUrl);
 installDevBridge(window);
 
