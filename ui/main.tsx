@@ -10,7 +10,7 @@ import { pageConfig } from "./lib/page-config";
 import { applyBackground, storedBackground } from "./settings/background";
 import { installDevBridge } from "./shell/dev-bridge";
 import { App } from "./shell/App";
-import { preloadViews } from "./shell/views";
+import { preloadPicker } from "./shell/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 import { applyUiFont } from "./theme/fonts";
@@ -27,7 +27,6 @@ createRoot(document.getElementById("root") as HTMLElement).render(
   </StrictMode>,
 );
 
-// The screens not shown at start load once the page has settled, so that the first showing of
-// each is as quick as the rest; one that fails loads when it is shown.
-const kPreloadViewsAfterMs = 3000;
-setTimeout(() => preloadViews().catch(() => {}), kPreloadViewsAfterMs);
+// Once the page has settled; a failed load is tried again when the picker is opened.
+const kPreloadPickerAfterMs = 3000;
+setTimeout(() => preloadPicker().catch(() => {}), kPreloadPickerAfterMs);

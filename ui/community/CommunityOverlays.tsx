@@ -1,9 +1,12 @@
+import { lazyView } from "../shell/lazy-view";
 import { useOverlays } from "../state/overlays";
-import { LeaderboardOverlay } from "./LeaderboardOverlay";
-import { MatchupDashboard } from "./MatchupDashboard";
 import "./community.css";
 
-// The community overlays, drawn while their flags are set.
+const LeaderboardOverlay = lazyView(() => import("./LeaderboardOverlay"), "LeaderboardOverlay");
+const MatchupDashboard = lazyView(() => import("./MatchupDashboard"), "MatchupDashboard");
+
+// The community overlays, drawn while their flags are set; the code of each loads the first time
+// it is opened.
 export function CommunityOverlays() {
   const leaderboard = useOverlays((s) => s.leaderboard);
   const matchup = useOverlays((s) => s.matchupDashboard);

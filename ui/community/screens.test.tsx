@@ -62,7 +62,7 @@ describe("leaderboard", () => {
     renderOverlays();
     act(() => openLeaderboard(services));
     await flush();
-    const rows = screen.getAllByTestId("leaderboard-entry");
+    const rows = await screen.findAllByTestId("leaderboard-entry");
     const tier = (i: number) => rows[i]!.querySelector(".lb-tier-text") as HTMLElement;
     expect(rows.map((r) => r.querySelector(".lb-name")?.textContent)).toEqual([
       "Ace#EUW",
@@ -86,7 +86,7 @@ describe("leaderboard", () => {
     renderOverlays();
     act(() => openLeaderboard(services));
     await flush();
-    expect(screen.getByText("0 friends")).toBeTruthy();
+    expect(await screen.findByText("0 friends")).toBeTruthy();
     act(() => overlayStore.getState().close("leaderboard"));
     act(() => openLeaderboard(services));
     await flush();
@@ -97,7 +97,7 @@ describe("leaderboard", () => {
     renderOverlays();
     act(() => openLeaderboard(services));
     await flush();
-    expect(screen.getByText("No friends yet")).toBeTruthy();
+    expect(await screen.findByText("No friends yet")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Your leaderboard region" }));
     fireEvent.click(screen.getByRole("option", { name: "KR" }));
     await flush();
@@ -110,7 +110,9 @@ describe("leaderboard", () => {
     renderOverlays();
     act(() => openLeaderboard(services));
     await flush();
-    fireEvent.change(screen.getByPlaceholderText("Name#Tag"), { target: { value: "Faker" } });
+    fireEvent.change(await screen.findByPlaceholderText("Name#Tag"), {
+      target: { value: "Faker" },
+    });
     fireEvent.keyDown(screen.getByPlaceholderText("Name#Tag"), { key: "Enter" });
     await flush();
     expect(screen.getByRole("alert").textContent).toBe("Use format: Name#Tag");
@@ -175,7 +177,7 @@ describe("Riot profile menu", () => {
 });
 
 describe("profile views without the League client", () => {
-  it("show their empty texts and the matchup dashboard asks for the client", () => {
+  it("show their empty texts and the matchup dashboard asks for the client", async () => {
     act(() => appStore.getState().setRiotId({ name: "Quill", tag: "EUW" }));
     render(
       <ServicesProvider services={services}>
@@ -185,7 +187,7 @@ describe("profile views without the League client", () => {
     );
     expect(screen.getByText("Open League to load your profile")).toBeTruthy();
     act(() => overlayStore.getState().open("matchupDashboard"));
-    const dashboard = screen.getByTestId("matchup-dashboard");
+    const dashboard = await screen.findByTestId("matchup-dashboard");
     expect(within(dashboard).getByRole("heading", { name: "Quill#EUW" })).toBeTruthy();
     expect(within(dashboard).getAllByText("League Client required")).toHaveLength(2);
     expect(within(dashboard).getByText("No recent League history available")).toBeTruthy();
@@ -194,7 +196,7 @@ describe("profile views without the League client", () => {
     ).toBeTruthy();
   });
 
-  it("show the profile's recent champions with their win rates", () => {
+  it("show the profile's recent champions with their win rates", async () => {
     lcuStore.setState({
       riotProfile: riotProfile({
         recent_champions: [
@@ -205,7 +207,7 @@ describe("profile views without the League client", () => {
     });
     renderOverlays();
     act(() => overlayStore.getState().open("matchupDashboard"));
-    const rows = within(screen.getByTestId("matchup-dashboard")).getAllByRole("listitem");
+    const rows = within(await screen.findByTestId("matchup-dashboard")).getAllByRole("listitem");
     expect(rows.map((r) => r.textContent)).toEqual(["Ahri3 games67% WR", "Zed0 games0% WR"]);
   });
 });

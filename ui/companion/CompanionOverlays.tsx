@@ -1,12 +1,18 @@
-import { ChampionInfoPopup } from "./ChampionInfoPopup";
-import { ChampionNotes } from "./ChampionNotes";
+import { lazyView } from "../shell/lazy-view";
+import { useChampionInfo } from "./champion-info";
 import "./companion.css";
 
+// Both open from the picker's cards; their code loads the first time one is opened.
+const ChampionInfoPopup = lazyView(() => import("./ChampionInfoPopup"), "ChampionInfoPopup");
+const ChampionNotes = lazyView(() => import("./ChampionNotes"), "ChampionNotes");
+
 export function CompanionOverlays() {
+  const info = useChampionInfo((s) => s.infoChampion !== null);
+  const notes = useChampionInfo((s) => s.notesChampion !== null);
   return (
     <>
-      <ChampionInfoPopup />
-      <ChampionNotes />
+      {info && <ChampionInfoPopup />}
+      {notes && <ChampionNotes />}
     </>
   );
 }

@@ -2,7 +2,7 @@ import type { ReactNode } from "react";
 
 import { Overlay } from "../shell/Overlay";
 import { overlayStore, useOverlays } from "../state/overlays";
-import { SettingsPanel } from "./SettingsPanel";
+import { SettingsPanel } from "./lazy-panel";
 
 export function SettingsOverlay({ dataSectionExtras }: { dataSectionExtras?: ReactNode }) {
   const open = useOverlays((s) => s.settings);

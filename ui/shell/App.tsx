@@ -1,12 +1,11 @@
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 
 import { DeviceBanScreen } from "../account/DeviceBanScreen";
-import { SignInDialog } from "../account/SignInDialog";
 import { AppBackground, SettingsOverlay } from "../settings";
 
 import { useApp } from "../state/app";
 import { usePickerTarget } from "../dashboard/picker/picker-store";
-import { useOverlays } from "../state/overlays";
+import { useOverlays, type OverlayFlag } from "../state/overlays";
 import { sessionStore, useSession } from "../state/session";
 import "./App.css";
 import { boot } from "./boot";
@@ -15,10 +14,16 @@ import { pageServices, ServicesProvider, type Services } from "./services";
 import { SetupDialog } from "./SetupDialog";
 import { TitleBar } from "./TitleBar";
 import { TrayCloseDialog } from "./TrayCloseDialog";
-import { appViews, UsernameScreen, VerifyEmailScreen, type AppViews } from "./views";
+import {
+  AdminPanel,
+  appViews,
+  SignInDialog,
+  UsernameScreen,
+  VerifyEmailScreen,
+  type AppViews,
+} from "./views";
 import { Workspace } from "./Workspace";
 import { UpdatesLayer } from "../updates";
-import { AdminPanel } from "../admin";
 
 // The web view's own context menu offers reload and inspect; only administrators get it.
 export function suppressContextMenu(doc: Document, isAdmin: () => boolean): () => void {
@@ -27,6 +32,12 @@ export function suppressContextMenu(doc: Document, isAdmin: () => boolean): () =
   };
   doc.addEventListener("contextmenu", onMenu);
   return () => doc.removeEventListener("contextmenu", onMenu);
+}
+
+// A dialog whose code loads the first time it is opened: nothing of it is drawn, or loaded, while
+// its flag is clear.
+function WhenOpen({ flag, children }: { flag: OverlayFlag; children: ReactNode }) {
+  return useOverlays((s) => s[flag]) ? children : null;
 }
 
 function FloatingMain({ views }: { views: AppViews }) {
@@ -70,8 +81,12 @@ export function App({
             <SetupDialog {...(views.openPicker ? { openPicker: views.openPicker } : {})} />
             <TrayCloseDialog />
             <SettingsOverlay dataSectionExtras={views.settingsDataExtras} />
-            <SignInDialog />
-            <AdminPanel />
+            <WhenOpen flag="signIn">
+              <SignInDialog />
+            </WhenOpen>
+            <WhenOpen flag="adminPanel">
+              <AdminPanel />
+            </WhenOpen>
             {views.overlays}
           </div>
         )}

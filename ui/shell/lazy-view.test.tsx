@@ -41,6 +41,20 @@ describe("lazyView", () => {
     expect(calls).toHaveLength(1);
   });
 
+  it("hands its props to the screen, before and after the code has arrived", async () => {
+    const Greeting = ({ name }: { name: string }) => <p>hello {name}</p>;
+    let arrive: (m: { Greeting: typeof Greeting }) => void = () => {};
+    const View = lazyView(
+      () => new Promise<{ Greeting: typeof Greeting }>((resolve) => (arrive = resolve)),
+      "Greeting",
+    );
+    const { rerender } = render(<View name="Ahri" />);
+    await act(async () => arrive({ Greeting }));
+    expect(screen.getByText("hello Ahri")).toBeTruthy();
+    rerender(<View name="Zed" />);
+    expect(screen.getByText("hello Zed")).toBeTruthy();
+  });
+
   it("tries again after a failed load", async () => {
     const { load, calls } = pendingLoad();
     const View = lazyView(load, "Screen");

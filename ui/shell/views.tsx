@@ -57,6 +57,10 @@ const ChampionPicker = lazyView(
 );
 const DebugLog = lazyView(() => import("../companion/DebugLog"), "DebugLog");
 
+// Dialogs of the frame, open only once asked for.
+export const SignInDialog = lazyView(() => import("../account/SignInDialog"), "SignInDialog");
+export const AdminPanel = lazyView(() => import("../admin/AdminPanel"), "AdminPanel");
+
 // Screens that take the place of the frame's body only in their moment of the account's life.
 export const VerifyEmailScreen = lazyView(
   () => import("../account/VerifyEmailScreen"),
@@ -64,8 +68,15 @@ export const VerifyEmailScreen = lazyView(
 );
 export const UsernameScreen = lazyView(() => import("../account/UsernameScreen"), "UsernameScreen");
 
-// Loads every screen of the frame that is not shown at start; the page calls it once it is idle,
-// so that the first showing of each is as quick as the rest.
+// The champion picker is the one later screen a player opens again and again, with a draft's
+// clock running, so the page fetches its code once it has settled; every other screen loads the
+// first time it is shown, and an idle page holds no code for screens never opened.
+export function preloadPicker(): Promise<void> {
+  return ChampionPicker.preload();
+}
+
+// Loads every screen of the frame that is not shown at start, for a frame that must draw any of
+// them at once (the frame's tests, which open them one after the other).
 export function preloadViews(): Promise<void> {
   const views = [
     AutomationTab,
@@ -79,6 +90,9 @@ export function preloadViews(): Promise<void> {
     DebugLog,
     VerifyEmailScreen,
     UsernameScreen,
+    SignInDialog,
+    AdminPanel,
+    SettingsPanel,
   ];
   return Promise.all(views.map((v) => v.preload())).then(() => undefined);
 }
