@@ -4,6 +4,7 @@ import "./bridge/receive";
 import "./theme/global.css";
 
 import { StrictMode } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 
 import { pageConfig } from "./lib/page-config";
@@ -21,10 +22,16 @@ applyUiFont(document.documentElement);
 applyBackground(document.documentElement, storedBackground(), pageConfig().ddragonBaseUrl);
 installDevBridge(window);
 
-createRoot(document.getElementById("root") as HTMLElement).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
+// The first render runs to its end here, its effects (boot, which restores the stored state)
+// included, so the first frame the web view draws holds the page as it stays, laid out once,
+// rather than an empty root and then the defaults.
+const root = createRoot(document.getElementById("root") as HTMLElement);
+flushSync(() =>
+  root.render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  ),
 );
 
 // Once the page has settled; a failed load is tried again when the picker is opened.
