@@ -661,19 +661,16 @@ int run_parent(const ParentOptions& parent) {
     std::printf("%-22s %7.1f %s %7.1f %s %7.1f %s %8.2f\n", label, b, unit, p, unit, p - b, unit,
                 b > 0 ? p / b : 0.0);
   };
-  for (const auto& [label, key] :
-       std::vector<std::pair<const char*, const char*>>{{"PSS program", "program"},
-                                                        {"PSS web process", "web"},
-                                                        {"PSS network process", "network"},
-                                                        {"PSS tree", "total"}}) {
-    row(label, median_mb(bare, "idle", key), median_mb(page, "idle", key), "MB");
-  }
-  for (const auto& [label, key] :
-       std::vector<std::pair<const char*, const char*>>{{"anon program", "program"},
-                                                        {"anon web process", "web"},
-                                                        {"anon network", "network"},
-                                                        {"anon tree", "total"}}) {
-    row(label, median_mb(bare, "idle_anon", key), median_mb(page, "idle_anon", key), "MB");
+  for (const auto& [kind, where] :
+       std::vector<std::pair<std::string, std::string>>{{"PSS", "idle"}, {"anon", "idle_anon"}}) {
+    for (const auto& [process, key] :
+         std::vector<std::pair<std::string, std::string>>{{"program", "program"},
+                                                          {"web process", "web"},
+                                                          {"network", "network"},
+                                                          {"tree", "total"}}) {
+      row((kind + " " + process).c_str(), median_mb(bare, where, key), median_mb(page, where, key),
+          "MB");
+    }
   }
   const double bare_paint = median_of(bare, "paint_ms");
   const double page_paint = median_of(page, "paint_ms");
