@@ -44,13 +44,21 @@ function FloatingMain({ views }: { views: AppViews }) {
   const isAdmin = useSession((s) => s.session.isAdmin);
   const debugLog = useOverlays((s) => s.debugLog);
   const pickerOpen = usePickerTarget() !== null;
-  if (isAdmin && debugLog && views.debugLog) {
-    return <MainArea label="Debug Log">{views.debugLog}</MainArea>;
-  }
-  if (pickerOpen && views.picker) {
-    return <MainArea label="Champion picker">{views.picker}</MainArea>;
-  }
-  return null;
+  // Once opened, the picker stays mounted under a hidden main area, so that opening it again
+  // shows the cards it already has (see ChampionPicker).
+  const [pickerKept, setPickerKept] = useState(false);
+  if (pickerOpen && !pickerKept) setPickerKept(true);
+  const showDebugLog = Boolean(isAdmin && debugLog && views.debugLog);
+  return (
+    <>
+      {showDebugLog && <MainArea label="Debug Log">{views.debugLog}</MainArea>}
+      {views.picker && (pickerOpen || pickerKept) && (
+        <MainArea label="Champion picker" hidden={showDebugLog || !pickerOpen}>
+          {views.picker}
+        </MainArea>
+      )}
+    </>
+  );
 }
 
 export function App({

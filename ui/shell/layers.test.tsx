@@ -27,7 +27,9 @@ const openTrayDialog = () => act(() => overlayStore.getState().open("trayClose")
 
 // The layers on screen, bottom to top by their stacking order (ties: later in the document on top).
 function layersBottomToTop(): string[] {
-  return [...document.querySelectorAll<HTMLElement>(".main-area-veil, [data-overlay]")]
+  return [
+    ...document.querySelectorAll<HTMLElement>(".main-area-veil:not([hidden]), [data-overlay]"),
+  ]
     .map((el, at) => ({ el, at, z: Number(el.style.zIndex) }))
     .sort((a, b) => a.z - b.z || a.at - b.at)
     .map(({ el }) => el.dataset["overlay"] ?? "main area");

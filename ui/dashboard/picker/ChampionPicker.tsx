@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 
 import { useCatalogue, usePreloadPortraits } from "../../champions";
 import { useLayer } from "../../shell/layers";
@@ -114,7 +114,7 @@ function settleHover(e: React.PointerEvent<HTMLElement>) {
   if (e.movementX !== 0 || e.movementY !== 0) e.currentTarget.removeAttribute("data-reflowed");
 }
 
-function Grid({ target }: { target: ChoiceSlot }) {
+function Grid({ target, open }: { target: ChoiceSlot; open: boolean }) {
   const names = useCatalogue((s) => s.names);
   const search = usePicker((s) => s.search);
   const classFilter = usePicker((s) => s.classFilter);
@@ -134,7 +134,7 @@ function Grid({ target }: { target: ChoiceSlot }) {
   // has been on screen, so a hidden one loads no image and the preload fetches those below the
   // visible rows in grid order.
   const order = useMemo(() => cells.filter((c) => !c.hidden).map((c) => c.name), [cells]);
-  usePreloadPortraits(order, true);
+  usePreloadPortraits(order, open);
   // A search or filter reflows the grid under a pointer that stays put, so another card comes
   // under it: that card shows its hover state at once instead of sliding into it, until the
   // pointer moves again. Its transition would otherwise cost the frame that shows the result.
@@ -179,25 +179,61 @@ function Grid({ target }: { target: ChoiceSlot }) {
   );
 }
 
-// The champion grid over the workspace, open while a slot is its target.
+// The champion grid over the workspace, open while a slot is its target. Once opened it stays
+// mounted, hidden, between openings: showing the same cards again costs less than building a
+// hundred and more of them anew each time, and every discarded grid would wait in memory for the
+// script engine's next full collection.
 export function ChampionPicker() {
   const target = usePickerTarget();
-  return target === null ? null : <OpenPicker target={target} />;
+  // The hidden grid keeps the slot it was last opened on, so closing redraws none of its cards.
+  const [lastTarget, setLastTarget] = useState(target);
+  if (target !== null && target !== lastTarget) setLastTarget(target);
+  const shown = target ?? lastTarget;
+  return shown === null ? null : <PickerPanel target={shown} open={target !== null} />;
 }
 
-function OpenPicker({ target }: { target: ChoiceSlot }) {
-  // The picker is the main area's layer: Escape closes it like its close button, wherever the
-  // focus is, unless a dialog is open over it.
+// While open, the picker is the main area's layer: Escape closes it like its close button,
+// wherever the focus is, unless a dialog is open over it.
+function PickerLayer({ topmost }: { topmost: RefObject<() => boolean> }) {
   const isTopmost = useLayer(kMainAreaZ, closePicker);
+  useEffect(() => {
+    topmost.current = isTopmost;
+    return () => {
+      topmost.current = kNotTopmost;
+    };
+  }, [topmost, isTopmost]);
+  return null;
+}
+
+const kNotTopmost = () => false;
+
+function PickerPanel({ target, open }: { target: ChoiceSlot; open: boolean }) {
+  const topmost = useRef<() => boolean>(kNotTopmost);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // Each opening starts at the top of the grid, as a freshly built one would.
+  useLayoutEffect(() => {
+    if (open && scrollRef.current) scrollRef.current.scrollTop = 0;
+  }, [open]);
   // The empty panel around the grid closes the picker, like its close button.
   const closeOnEmpty = (e: React.MouseEvent) => {
-    if (e.target === e.currentTarget && isTopmost()) closePicker();
+    if (e.target === e.currentTarget && topmost.current()) closePicker();
   };
   return (
-    <div className="cp-panel" data-testid="champion-picker" onClick={closeOnEmpty}>
-      <Toolbar target={target} />
-      <div className="cp-scroll" data-testid="champion-picker-space" onClick={closeOnEmpty}>
-        <Grid target={target} />
+    <div
+      className="cp-panel"
+      hidden={!open}
+      data-testid={open ? "champion-picker" : undefined}
+      onClick={closeOnEmpty}
+    >
+      {open && <PickerLayer topmost={topmost} />}
+      {open && <Toolbar target={target} />}
+      <div
+        ref={scrollRef}
+        className="cp-scroll"
+        data-testid={open ? "champion-picker-space" : undefined}
+        onClick={closeOnEmpty}
+      >
+        <Grid target={target} open={open} />
       </div>
     </div>
   );
