@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "shell/art_files.hpp"
@@ -37,6 +38,19 @@ constexpr unsigned kMemoryLimitMb = 400;
 constexpr double kConservativeFraction = 0.3;
 constexpr double kStrictFraction = 0.5;
 constexpr double kMemoryPollSeconds = 30;
+
+// The web process paints through buffers of a megabyte and more that live for a frame (a blurred
+// backdrop, a layer), and C's allocator raises the size it serves from separate mappings to the
+// largest such block freed: later ones then come from its heap, where what they leave behind
+// stays with the process for good (the window grew by about 12 MB over twenty openings of the
+// champion picker). A fixed threshold keeps every block over it in a mapping of its own that is
+// returned when freed. WebKit's helper processes inherit it from this one's environment, read
+// when each starts; a value the user has set is kept.
+constexpr const char* kMallocMmapThresholdBytes = "131072";
+
+void keep_large_blocks_out_of_helper_heaps() {
+  setenv("MALLOC_MMAP_THRESHOLD_", kMallocMmapThresholdBytes, 0);
+}
 
 // An answer for the page that may be given on any thread; the WebKit objects it holds are only
 // touched and released on the main thread.
@@ -580,6 +594,7 @@ class GtkDesktopShell final : public DesktopShell {
 
 util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
     DesktopOptions options) {
+  keep_large_blocks_out_of_helper_heaps();
   if (!gtk_init_check(nullptr, nullptr)) {
     return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
         "Could not open the display (is DISPLAY set?).");
