@@ -45,15 +45,15 @@ function FloatingMain({ views }: { views: AppViews }) {
   const debugLog = useOverlays((s) => s.debugLog);
   const pickerOpen = usePickerTarget() !== null;
   // Once opened, the picker stays mounted under a hidden main area, so that opening it again
-  // shows the cards it already has (see ChampionPicker).
+  // shows the cards it already has (see ChampionPicker). The Debug Log takes its place as before.
   const [pickerKept, setPickerKept] = useState(false);
   if (pickerOpen && !pickerKept) setPickerKept(true);
   const showDebugLog = Boolean(isAdmin && debugLog && views.debugLog);
   return (
     <>
       {showDebugLog && <MainArea label="Debug Log">{views.debugLog}</MainArea>}
-      {views.picker && (pickerOpen || pickerKept) && (
-        <MainArea label="Champion picker" hidden={showDebugLog || !pickerOpen}>
+      {views.picker && !showDebugLog && (pickerOpen || pickerKept) && (
+        <MainArea label="Champion picker" hidden={!pickerOpen}>
           {views.picker}
         </MainArea>
       )}

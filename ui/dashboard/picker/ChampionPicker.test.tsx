@@ -146,6 +146,19 @@ describe("champion picker", () => {
     expect(cards()).toHaveLength(173);
   });
 
+  it("opens again on the cards it already has, which are out of reach while it is closed", () => {
+    renderPlan();
+    fireEvent.click(slot("Primary Pick"));
+    const ahri = within(grid()).getByRole("button", { name: "Ahri" });
+    fireEvent.click(screen.getByRole("button", { name: "Close champion picker" }));
+    expect(screen.queryByTestId("champion-picker")).toBeNull();
+    expect(screen.queryByRole("list", { name: "Champions" })).toBeNull();
+
+    fireEvent.click(slot("Primary Ban"));
+    expect(screen.getByText("Primary Ban - Click a champion")).toBeTruthy();
+    expect(within(grid()).getByRole("button", { name: "Ahri" })).toBe(ahri);
+  });
+
   it("a filled slot's clear button empties it without opening the picker", () => {
     draftStore.getState().setChoice("ban_champ", "Zed");
     renderPlan();
