@@ -377,7 +377,9 @@ struct ChildOptions {
 
 // One window, measured; prints one line "figures {...}" on standard output.
 int run_child(const ChildOptions& child) {
-  mallopt(M_ARENA_MAX, 2);  // as the program's main does, before any thread starts
+  // As the program's main does, before any thread starts.
+  mallopt(M_ARENA_MAX, 2);
+  desktop::prepare_process_for_web_views();
   auto loaded = shell::load_settings(child.settings);
   if (!loaded) {
     std::fprintf(stderr, "bench-desktop: %s\n", loaded.error().c_str());

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     std::cout << shell::usage();
     return 0;
   }
+  if (!command_line.value().serve) shell::prepare_desktop_process();
 
   // The program's path is taken now, while it still names this program: after an upgrade
   // replaces the file, restarts and the autostart entry must start the installed one.

@@ -7,6 +7,10 @@
 
 namespace brisvane::shell {
 
+void prepare_desktop_process() {
+  desktop::prepare_process_for_web_views();
+}
+
 int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
                 const Settings& settings) {
   desktop::DesktopOptions options;

@@ -16,6 +16,10 @@ namespace brisvane::shell {
 // Each attaches the window and its file-URL rule while it runs and detaches them before it
 // returns.
 
+// Prepares the process for the window; call before any thread starts (a no-op where the build
+// has no window).
+void prepare_desktop_process();
+
 // The window and tray until the window closes; the exit code.
 int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
                 const Settings& settings);

@@ -48,10 +48,6 @@ constexpr double kMemoryPollSeconds = 30;
 // when each starts; a value the user has set is kept.
 constexpr const char* kMallocMmapThresholdBytes = "131072";
 
-void keep_large_blocks_out_of_helper_heaps() {
-  setenv("MALLOC_MMAP_THRESHOLD_", kMallocMmapThresholdBytes, 0);
-}
-
 // An answer for the page that may be given on any thread; the WebKit objects it holds are only
 // touched and released on the main thread.
 class PendingReply {
@@ -594,7 +590,6 @@ class GtkDesktopShell final : public DesktopShell {
 
 util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
     DesktopOptions options) {
-  keep_large_blocks_out_of_helper_heaps();
   if (!gtk_init_check(nullptr, nullptr)) {
     return util::Result<std::unique_ptr<DesktopShell>, std::string>::failure(
         "Could not open the display (is DISPLAY set?).");
@@ -602,6 +597,10 @@ util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
   auto shell = std::make_unique<GtkDesktopShell>(std::move(options));
   shell->build();
   return std::unique_ptr<DesktopShell>(std::move(shell));
+}
+
+void prepare_process_for_web_views() {
+  setenv("MALLOC_MMAP_THRESHOLD_", kMallocMmapThresholdBytes, 0);
 }
 
 }  // namespace brisvane::shell::desktop

@@ -33,6 +33,11 @@ struct DesktopOptions {
   std::filesystem::path downloads_dir;
 };
 
+// Sets what WebKit's helper processes read from this process's environment when they start.
+// Call first thing in main, before any thread starts: changing the environment is not safe while
+// other threads may read it.
+void prepare_process_for_web_views();
+
 class DesktopShell {
  public:
   // Initialises GTK and builds the window (not yet shown) and the tray icon. Fails when there is

@@ -250,6 +250,9 @@ int run_in_browser(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls
 
 }  // namespace
 
+// The web view's processes take nothing from this one's environment that needs setting.
+void prepare_desktop_process() {}
+
 int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
                 const Settings& settings) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
