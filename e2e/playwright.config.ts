@@ -14,8 +14,9 @@ export default defineConfig({
   forbidOnly: true,
   retries: 0,
   timeout: 30_000,
-  // Ends the run with a report before CTest's own limit (600 s) would kill it.
-  globalTimeout: 540_000,
+  // Ends the run with a report before CTest's own limit (1200 s) would kill it. The suite runs
+  // one test at a time; on a loaded two-core machine it has taken over nine minutes.
+  globalTimeout: 1_140_000,
   expect: { timeout: 5_000 },
   outputDir: `${artifacts}/results`,
   reporter: [["list"], ["html", { outputFolder: `${artifacts}/report`, open: "never" }]],
