@@ -19,6 +19,7 @@
 namespace {
 
 using brisvane::engine::AutomationConfig;
+using brisvane::engine::testing::instant_config;
 using brisvane::engine::testing::RunHarness;
 using brisvane::testsupport::LcuSimProcess;
 using Json = nlohmann::json;
@@ -46,15 +47,6 @@ void print(const char* what, const std::vector<double>& values, const char* unit
   const Summary s = summarize(values);
   std::printf("%-58s n=%zu  p50=%.2f %s  p95=%.2f %s  max=%.2f %s\n", what, values.size(), s.p50,
               unit, s.p95, unit, s.max, unit);
-}
-
-AutomationConfig instant_config() {
-  AutomationConfig config;
-  config.choices = {"Ahri", "Teemo", "Jinx", "", "", ""};
-  config.accept_mode = "instant";
-  config.queue_id = 420;
-  config.auto_accept = true;
-  return config;
 }
 
 Json session(bool my_pick_in_progress) {
