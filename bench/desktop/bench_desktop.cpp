@@ -176,7 +176,7 @@ constexpr const char* kProbeScript = R"js((() => {
   const watch = () => {
     if (shown()) {
       requestAnimationFrame(() => {
-        post('bench.report', { kind: 'painted' });
+        post('bench.report', { kind: 'painted', pageMs: performance.now() });
         serve();
       });
     } else {
@@ -454,8 +454,9 @@ int run_child(const ChildOptions& child) {
       figures["events_per_second"] = kEvents / seconds;
       figures["longest_frame_gap_ms"] = burst.value("maxGap", 0.0);
     } else {
-      bridge.take("painted");
+      const Json painted = bridge.take("painted");
       figures["paint_ms"] = (uptime_seconds() - process_start_seconds()) * 1000;
+      figures["page_paint_ms"] = painted.value("pageMs", 0.0);
       // The first-run setup dialog a fresh profile opens with is closed, as the player would close
       // it: the idle figures are those of the window a returning player keeps open.
       bridge.give({{"do", "dismiss"}});
@@ -643,8 +644,9 @@ int run_parent(const ParentOptions& parent) {
           continue;
         }
         (app ? page : bare).push_back(figures);
-        std::printf("round %d %s: first paint %.0f ms, PSS %s\n", round + 1, app ? "page" : "bare",
-                    figures.value("paint_ms", 0.0), pss_line(figures["idle"]).c_str());
+        std::printf("round %d %s: first paint %.0f ms (%.0f ms after navigation), PSS %s\n",
+                    round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
+                    figures.value("page_paint_ms", 0.0), pss_line(figures["idle"]).c_str());
         std::fflush(stdout);
       }
     }
