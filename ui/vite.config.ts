@@ -15,6 +15,10 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     rollupOptions: {
       output: {
+        // A script with any character beyond Latin-1 is held by the web view as two bytes a
+        // character, the whole bundle at twice its size for as long as the page lives (about
+        // 0.7 MB); escaped, it stays one byte a character and reads the same.
+        charset: "ascii",
         entryFileNames: "assets/index.js",
         chunkFileNames: "assets/[name].js",
         assetFileNames: (info) =>
