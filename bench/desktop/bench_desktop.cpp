@@ -568,7 +568,7 @@ const char* verdict(bool met) {
 struct ParentOptions {
   int rounds = 5;
   int settle_ms = 16000;
-  int long_minutes = 0;
+  int poll_seconds = 0;  // the long run's polling time; 0: no long run
   int picker_opens = 20;
   int pressure_ms = 35000;
 };
@@ -688,13 +688,13 @@ int run_parent(const ParentOptions& parent) {
       verdict(web_gap <= 10), web_gap, verdict(tree_ratio <= 1.1), tree_ratio,
       verdict(page_paint - bare_paint <= 50), page_paint - bare_paint);
 
-  if (parent.long_minutes > 0) {
-    std::printf("\nlong run: %d min of polling the simulator, then %d picker opens\n",
-                parent.long_minutes, parent.picker_opens);
+  if (parent.poll_seconds > 0) {
+    std::printf("\nlong run: %d s of polling the simulator, then %d picker opens\n",
+                parent.poll_seconds, parent.picker_opens);
     std::fflush(stdout);
     const Json figures = child_figures(
         {"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
-         std::to_string(parent.long_minutes * 60000), "--picker-opens",
+         std::to_string(parent.poll_seconds * 1000), "--picker-opens",
          std::to_string(parent.picker_opens), "--pressure-ms", std::to_string(parent.pressure_ms)});
     if (figures.is_null()) {
       ++failures;
@@ -766,14 +766,17 @@ int main(int argc, char** argv) {
     } else if (args[i] == "--rounds") {
       parent.rounds = std::max(1, number_after(args, i));
     } else if (args[i] == "--long") {
-      parent.long_minutes = 30;
+      parent.poll_seconds = 30 * 60;
       if (i + 1 < args.size() && args[i + 1].find_first_not_of("0123456789") == std::string::npos) {
-        parent.long_minutes = std::max(1, number_after(args, i));
+        parent.poll_seconds = std::max(1, number_after(args, i)) * 60;
       }
+    } else if (args[i] == "--poll-seconds") {
+      // A long run with a short poll, for quick looks at the picker's share.
+      parent.poll_seconds = std::max(1, number_after(args, i));
     } else {
       std::fprintf(stderr,
                    "usage: bench-desktop [--rounds N] [--settle-ms MS] [--long [MINUTES]] "
-                   "[--picker-opens N]\n");
+                   "[--poll-seconds N] [--picker-opens N] [--pressure-ms MS]\n");
       return 2;
     }
   }
