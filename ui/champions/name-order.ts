@@ -62,3 +62,6 @@ export function nameOrder(locale: string | undefined): (a: string, b: string) =>
   return (a, b) =>
     isPrintableAscii(a) && isPrintableAscii(b) ? compareRootAscii(a, b) : byLocale(a, b);
 }
+
+// The page's own order for champion names, shared by every list that sorts them.
+export const compareChampionNames = nameOrder(globalThis.navigator?.language);

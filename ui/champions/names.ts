@@ -1,7 +1,7 @@
 // The champion names the page knows before any source has answered, and the one rule by which
 // every list from a source is combined.
 
-import { nameOrder } from "./name-order";
+import { compareChampionNames } from "./name-order";
 
 // Shown until a better list arrives, in this order (not sorted: the first merge sorts).
 export const kBuiltInChampionNames: readonly string[] = [
@@ -180,8 +180,6 @@ export const kBuiltInChampionNames: readonly string[] = [
   "Locke",
 ];
 
-const compareNames = nameOrder(globalThis.navigator?.language);
-
 // Added to every list the page builds, whatever the source says.
 export const kAlwaysPresentNames: readonly string[] = ["Locke"];
 
@@ -194,5 +192,5 @@ export function mergeNames(...lists: readonly (readonly string[])[]): string[] {
       if (name) names.add(name);
     }
   }
-  return [...names].sort(compareNames);
+  return [...names].sort(compareChampionNames);
 }

@@ -1,3 +1,4 @@
+import { compareChampionNames } from "../../champions/name-order";
 import { championClasses, type ChampionClass } from "./champion-classes";
 
 // Which champions the picker grid shows, in which order, and how a drag changes the player's own
@@ -11,8 +12,6 @@ export interface GridQuery {
   sortMode: SortMode;
   champOrder: readonly string[];
 }
-
-const byText = (a: string, b: string) => a.localeCompare(b);
 
 function roleSortKey(name: string): string {
   // "~" sorts after every class name, so champions without classes come last.
@@ -29,7 +28,7 @@ export function gridOrder(names: readonly string[], query: GridQuery): string[] 
     return shown.sort((a, b) => {
       const ka = roleSortKey(a);
       const kb = roleSortKey(b);
-      return ka === kb ? byText(a, b) : ka < kb ? -1 : 1;
+      return ka === kb ? compareChampionNames(a, b) : ka < kb ? -1 : 1;
     });
   }
   // The player's order applies only to the full, unfiltered grid; a search or filter shows the
@@ -40,7 +39,7 @@ export function gridOrder(names: readonly string[], query: GridQuery): string[] 
     return shown.sort((a, b) => {
       const pa = position.get(a) ?? last;
       const pb = position.get(b) ?? last;
-      return pa === pb ? byText(a, b) : pa - pb;
+      return pa === pb ? compareChampionNames(a, b) : pa - pb;
     });
   }
   return shown;
