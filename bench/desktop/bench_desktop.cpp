@@ -98,9 +98,10 @@ constexpr const char* kBridgePage = R"html(<!doctype html><html><head><meta char
 </script></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
 
 // Run at document start in front of either page. It reports the first frame painted with the
-// page's content (the first animation frame after the one in which content was found: that
-// frame's paint has happened by then), then takes tasks from the benchmark one at a time: the
-// picker opens go through the page's own controls, as a player's clicks would.
+// page's content and the first painted with its interface in place (each the first animation
+// frame after the one in which it was found: that frame's paint has happened by then), then takes
+// tasks from the benchmark one at a time: the picker opens go through the page's own controls, as
+// a player's clicks would.
 constexpr const char* kProbeScript = R"js((() => {
   const post = (name, args) => window.webkit.messageHandlers.bridge.postMessage(
       { id: 0, kind: 'command', name, args: args || {} });
@@ -114,12 +115,16 @@ constexpr const char* kProbeScript = R"js((() => {
       await new Promise((done) => setTimeout(done, 50));
     }
   };
-  // The program's page has content once something is rendered into its root (which is there,
-  // empty, from the start); the bare page, once its body has an element.
+  // The program's page has content once something is rendered into its root; the bare page, once
+  // its body has an element.
   const shown = () => {
     const root = document.getElementById('root');
     return root ? root.firstElementChild : document.querySelector('body > :not(script)');
   };
+  // The interface is in place once the root's content is React's own: the page's document may
+  // carry a static copy of the window's frame, marked data-static-shell, which React's first
+  // render replaces. The bare page has no interface of its own: its content is all of it.
+  const interfaceShown = () => shown() && !document.querySelector('[data-static-shell]');
   // Each open dialog closed as a player would: first-run setup through "Explore app first",
   // any other with Escape.
   const closeDialogs = async () => {
@@ -173,17 +178,23 @@ constexpr const char* kProbeScript = R"js((() => {
       }
     }
   };
-  const watch = () => {
-    if (shown()) {
-      requestAnimationFrame(() => {
-        post('bench.report', { kind: 'painted', pageMs: performance.now() });
-        serve();
-      });
-    } else {
-      requestAnimationFrame(watch);
-    }
+  // Each waits for the frame after the one in which its content was found, and reports the time
+  // since navigation start; the interface's report comes last, then tasks are served.
+  const watch = (test, report, then) => {
+    const check = () => {
+      if (test()) {
+        requestAnimationFrame(() => {
+          post('bench.report', { kind: report, pageMs: performance.now() });
+          then();
+        });
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
   };
-  requestAnimationFrame(watch);
+  watch(shown, 'painted', () => {});
+  watch(interfaceShown, 'interface', serve);
 })();
 )js";
 
@@ -457,6 +468,11 @@ int run_child(const ChildOptions& child) {
       const Json painted = bridge.take("painted");
       figures["paint_ms"] = (uptime_seconds() - process_start_seconds()) * 1000;
       figures["page_paint_ms"] = painted.value("pageMs", 0.0);
+      // On the page's clock, from the first paint's arrival: the two reports may come in together.
+      const Json shown = bridge.take("interface");
+      const double after_paint = shown.value("pageMs", 0.0) - painted.value("pageMs", 0.0);
+      figures["interface_ms"] = figures.value("paint_ms", 0.0) + after_paint;
+      figures["page_interface_ms"] = shown.value("pageMs", 0.0);
       // The first-run setup dialog a fresh profile opens with is closed, as the player would close
       // it: the idle figures are those of the window a returning player keeps open.
       bridge.give({{"do", "dismiss"}});
@@ -644,9 +660,12 @@ int run_parent(const ParentOptions& parent) {
           continue;
         }
         (app ? page : bare).push_back(figures);
-        std::printf("round %d %s: first paint %.0f ms (%.0f ms after navigation), PSS %s\n",
-                    round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
-                    figures.value("page_paint_ms", 0.0), pss_line(figures["idle"]).c_str());
+        std::printf(
+            "round %d %s: first paint %.0f ms (%.0f ms after navigation), interface %.0f ms (%.0f "
+            "ms after navigation), PSS %s\n",
+            round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
+            figures.value("page_paint_ms", 0.0), figures.value("interface_ms", 0.0),
+            figures.value("page_interface_ms", 0.0), pss_line(figures["idle"]).c_str());
         std::fflush(stdout);
       }
     }
@@ -660,9 +679,9 @@ int run_parent(const ParentOptions& parent) {
 
   std::printf("\nmedians of %zu bare and %zu page rounds, idle %.0f s after the first paint\n",
               bare.size(), page.size(), parent.settle_ms / 1000.0);
-  std::printf("%-22s %10s %10s %10s %8s\n", "", "bare", "page", "page-bare", "ratio");
+  std::printf("%-24s %10s %10s %10s %8s\n", "", "bare", "page", "page-bare", "ratio");
   const auto row = [&](const char* label, double b, double p, const char* unit) {
-    std::printf("%-22s %7.1f %s %7.1f %s %7.1f %s %8.2f\n", label, b, unit, p, unit, p - b, unit,
+    std::printf("%-24s %7.1f %s %7.1f %s %7.1f %s %8.2f\n", label, b, unit, p, unit, p - b, unit,
                 b > 0 ? p / b : 0.0);
   };
   for (const auto& [kind, where] :
@@ -679,14 +698,20 @@ int run_parent(const ParentOptions& parent) {
   const double bare_paint = median_of(bare, "paint_ms");
   const double page_paint = median_of(page, "paint_ms");
   row("start to first paint", bare_paint, page_paint, "ms");
+  row("start to interface", median_of(bare, "interface_ms"), median_of(page, "interface_ms"), "ms");
+  row("navigation to paint", median_of(bare, "page_paint_ms"), median_of(page, "page_paint_ms"),
+      "ms");
+  row("navigation to interface", median_of(bare, "page_interface_ms"),
+      median_of(page, "page_interface_ms"), "ms");
 
   const double web_gap = median_mb(page, "idle", "web") - median_mb(bare, "idle", "web");
   const double tree_ratio = median_mb(page, "idle", "total") / median_mb(bare, "idle", "total");
   std::printf(
       "\ngoals: web process <= bare + 10 MB: %s (%+.1f MB); tree <= 1.1x bare: %s "
-      "(%.2fx); first paint <= bare + 50 ms: %s (%+.0f ms)\n",
+      "(%.2fx); first paint <= bare + 50 ms: %s (%+.0f ms; the interface %+.0f ms)\n",
       verdict(web_gap <= 10), web_gap, verdict(tree_ratio <= 1.1), tree_ratio,
-      verdict(page_paint - bare_paint <= 50), page_paint - bare_paint);
+      verdict(page_paint - bare_paint <= 50), page_paint - bare_paint,
+      median_of(page, "interface_ms") - bare_paint);
 
   if (parent.poll_seconds > 0) {
     std::printf("\nlong run: %d s of polling the simulator, then %d picker opens\n",
