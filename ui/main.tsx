@@ -15,24 +15,42 @@ import { preloadPicker } from "./shell/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 import { applyUiFont } from "./theme/fonts";
+import { keepRootStyle } from "./theme/root-style";
 
-// The stored theme is on the root before React renders, so the first paint is already themed.
-applyTheme(document.documentElement, storage.theme.get());
-applyUiFont(document.documentElement);
-applyBackground(document.documentElement, storedBackground(), pageConfig().ddragonBaseUrl);
+// The document's own script has put the last run's theme back on the root for the static frame;
+// the stored settings are applied again here (the first run has none there yet), and what the
+// root carries is kept for the next start.
+const documentRoot = document.documentElement;
+applyTheme(documentRoot, storage.theme.get());
+applyBackground(documentRoot, storedBackground(), pageConfig().ddragonBaseUrl);
+// The interface font found last run is back as well; looking again, a canvas measurement, waits
+// until the first frame is drawn and changes it only when the installed faces have changed.
+if (documentRoot.style.getPropertyValue("--font-ui") === "") applyUiFont(documentRoot);
+else requestAnimationFrame(() => setTimeout(() => applyUiFont(documentRoot)));
+keepRootStyle(documentRoot);
 installDevBridge(window);
 
 // The first render runs to its end here, its effects (boot, which restores the stored state)
-// included, so the first frame the web view draws holds the page as it stays, laid out once,
-// rather than an empty root and then the defaults.
-const root = createRoot(document.getElementById("root") as HTMLElement);
-flushSync(() =>
-  root.render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  ),
-);
+// included, so the first frame the web view draws after the static one holds the page as it
+// stays, laid out once, rather than the defaults first. It replaces the static frame.
+function renderApp() {
+  const root = createRoot(document.getElementById("root") as HTMLElement);
+  flushSync(() =>
+    root.render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
+  );
+}
+
+// The bundle is loaded async (so that the static frame is painted while it loads) and may be
+// ready before the document has been read to its end.
+if (document.readyState === "loading") {
+  document.addEventListener("DOMContentLoaded", renderApp, { once: true });
+} else {
+  renderApp();
+}
 
 // Once the page has settled; a failed load is tried again when the picker is opened.
 const kPreloadPickerAfterMs = 3000;

@@ -1,10 +1,65 @@
 import react from "@vitejs/plugin-react";
+import { runnerImport, type Plugin } from "vite";
 import { defineConfig } from "vitest/config";
+
+// Markup needs no styles: the page's style sheet is built as usual.
+const kNoStyles = "\0no-styles";
+const withoutStyleSheets: Plugin = {
+  name: "brisvane-static-shell-no-styles",
+  enforce: "pre",
+  resolveId: (id) => (id.endsWith(".css") ? kNoStyles : null),
+  load: (id) => (id === kNoStyles ? "export {};" : null),
+};
+
+// Puts the static copy of the window's frame into the document's root and, in the head, the
+// script that restores the last run's theme before the frame is painted. Both are rendered from
+// the page's own modules at build time, so they cannot drift from what the page draws. The
+// bundle is loaded async: the web view draws nothing before a deferred script has run, so with
+// the default the static frame would only ever be seen together with the page's first render.
+function staticShell(): Plugin[] {
+  const load = <T>(path: string) =>
+    runnerImport<T>(decodeURIComponent(new URL(path, import.meta.url).pathname), {
+      configFile: false,
+      plugins: [withoutStyleSheets],
+    });
+  const entry = '<script type="module" ';
+  const markup: Plugin = {
+    name: "brisvane-static-shell",
+    transformIndexHtml: {
+      order: "pre",
+      async handler(html) {
+        const [{ module: frame }, { module: theme }] = await Promise.all([
+          load<typeof import("./shell/StaticFrame")>("./shell/StaticFrame.tsx"),
+          load<typeof import("./theme/root-style")>("./theme/root-style.ts"),
+        ]);
+        const root = '<div id="root"></div>';
+        const head = "<!-- the last run's theme -->";
+        if (!html.includes(root) || !html.includes(head)) {
+          throw new Error("index.html lacks the places for the static frame and theme script");
+        }
+        return html
+          .replace(root, `<div id="root">${frame.staticFrameMarkup()}</div>`)
+          .replace(head, `<script>${theme.rootStyleScript()}</script>`);
+      },
+    },
+  };
+  const asyncEntry: Plugin = {
+    name: "brisvane-static-shell-async-entry",
+    transformIndexHtml: {
+      order: "post",
+      handler(html) {
+        if (!html.includes(entry)) throw new Error("index.html lacks the page's module script");
+        return html.replace(entry, `${entry}async `);
+      },
+    },
+  };
+  return [markup, asyncEntry];
+}
 
 // File names stay fixed (no content hashes) so the native build embeds a stable list of files.
 // The output folder comes from the caller (`--outDir`), so several build folders never share one.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), ...staticShell()],
   base: "./",
   server: { port: 1420, strictPort: true },
   build: {

@@ -1,4 +1,4 @@
-import type { MouseEvent } from "react";
+import type { MouseEvent, ReactNode } from "react";
 
 import { shell } from "../bridge";
 import { useLcu } from "../state/lcu";
@@ -16,8 +16,17 @@ function onBarEvent(event: MouseEvent): boolean {
   return event.button === 0 && !(event.target as Element).closest("button, a, input");
 }
 
-export function TitleBar() {
-  const profile = useLcu((s) => s.riotProfile);
+// The bar with what never depends on state (the lockup and the window controls) and places for
+// the rest. The page's document carries a static copy of it (StaticFrame) until the script runs.
+export function TitleBarFrame({
+  left,
+  centre,
+  right,
+}: {
+  left?: ReactNode;
+  centre?: ReactNode;
+  right?: ReactNode;
+}) {
   return (
     <header
       className="title-bar"
@@ -35,16 +44,29 @@ export function TitleBar() {
             Brisvane
           </span>
         </div>
-        <TrophyButton />
+        {left}
       </div>
-      <div className="title-bar-centre">
-        {profile ? <ProfileButton profile={profile} /> : <ConnectionIndicator />}
-      </div>
+      <div className="title-bar-centre">{centre}</div>
       <div className="title-bar-right">
-        <AccountMenu />
-        <span className="title-bar-separator" aria-hidden="true" />
+        {right}
         <WindowControls />
       </div>
     </header>
+  );
+}
+
+export function TitleBar() {
+  const profile = useLcu((s) => s.riotProfile);
+  return (
+    <TitleBarFrame
+      left={<TrophyButton />}
+      centre={profile ? <ProfileButton profile={profile} /> : <ConnectionIndicator />}
+      right={
+        <>
+          <AccountMenu />
+          <span className="title-bar-separator" aria-hidden="true" />
+        </>
+      }
+    />
   );
 }

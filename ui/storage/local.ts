@@ -140,7 +140,19 @@ function isDodgeTimer(value: unknown): value is DodgeTimerRecord {
 
 export const kSmartBanRecordedLimit = 60;
 
+// The theme and custom properties last put on the document root. The page's document reads this
+// key itself, before the script bundle exists (theme/root-style.ts), so its name is shared.
+export const kRootStyleKey = "root_style";
+
+export interface RootStyleRecord {
+  theme: string;
+  properties: Record<string, string>;
+}
+
 export const storage = {
+  rootStyle: {
+    set: (value: RootStyleRecord) => write(kRootStyleKey, JSON.stringify(value)),
+  },
   theme: {
     get: () => read("theme") ?? "dark-gold",
     set: (key: string) => write("theme", key),
