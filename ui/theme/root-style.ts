@@ -29,7 +29,7 @@ export function restoreRootStyle(
   store: { getItem(key: string): string | null },
   key: string,
 ): void {
-  let stored: unknown = null;
+  let stored: unknown;
   try {
     stored = JSON.parse(store.getItem(key) ?? "null");
   } catch {
