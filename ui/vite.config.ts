@@ -13,9 +13,10 @@ const withoutStyleSheets: Plugin = {
 
 // Puts the static copy of the window's frame into the document's root and, in the head, the
 // script that restores the last run's theme before the frame is painted. Both are rendered from
-// the page's own modules at build time, so they cannot drift from what the page draws. The
-// bundle is loaded async: the web view draws nothing before a deferred script has run, so with
-// the default the static frame would only ever be seen together with the page's first render.
+// the page's own modules at build time, so they cannot drift from what the page draws. The web
+// view draws nothing before the document has been read and a deferred script has run, nor before
+// its style sheets are in: so the bundle is loaded async and the style sheet is written into the
+// document, and the frame is painted while the bundle is still on its way.
 function staticShell(): Plugin[] {
   const load = <T>(path: string) =>
     runnerImport<T>(decodeURIComponent(new URL(path, import.meta.url).pathname), {
@@ -43,17 +44,29 @@ function staticShell(): Plugin[] {
       },
     },
   };
-  const asyncEntry: Plugin = {
-    name: "brisvane-static-shell-async-entry",
-    transformIndexHtml: {
+  const finishedDocument: Plugin = {
+    name: "brisvane-static-shell-document",
+    enforce: "post",
+    generateBundle: {
       order: "post",
-      handler(html) {
-        if (!html.includes(entry)) throw new Error("index.html lacks the page's module script");
-        return html.replace(entry, `${entry}async `);
+      handler(_options, bundle) {
+        const html = bundle["index.html"];
+        const css = bundle["assets/index.css"];
+        if (html?.type !== "asset" || css?.type !== "asset") {
+          throw new Error("the build lacks index.html or its style sheet");
+        }
+        const page = String(html.source);
+        const link = /<link rel="stylesheet"[^>]*href="\.\/assets\/index\.css"[^>]*>/;
+        if (!link.test(page) || !page.includes(entry)) {
+          throw new Error("index.html lacks the style sheet's link or the page's module script");
+        }
+        html.source = page
+          .replace(link, () => `<style>${String(css.source)}</style>`)
+          .replace(entry, `${entry}async `);
       },
     },
   };
-  return [markup, asyncEntry];
+  return [markup, finishedDocument];
 }
 
 // File names stay fixed (no content hashes) so the native build embeds a stable list of files.

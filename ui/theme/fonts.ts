@@ -32,10 +32,13 @@ export function installedByMeasure(measurer: TextMeasurer): (family: string) => 
   return (family) => width(`${JSON.stringify(family)}, monospace`) !== fixedPitch;
 }
 
-// Puts the stack on the root as --font-ui (global.css reads it). Without a canvas to measure
-// with, the root keeps the style sheet's own full list.
+// Puts the stack on the root as --font-ui (global.css reads it), unless it is there already (a
+// stack kept from the last run): the page's text is then not styled again for nothing. Without a
+// canvas to measure with, the root keeps what it has, or the style sheet's own full list.
 export function applyUiFont(root: HTMLElement): void {
   const measurer = root.ownerDocument.createElement("canvas").getContext("2d");
   if (!measurer) return;
-  root.style.setProperty("--font-ui", uiFontStack(kUiFontFamilies, installedByMeasure(measurer)));
+  const stack = uiFontStack(kUiFontFamilies, installedByMeasure(measurer));
+  if (root.style.getPropertyValue("--font-ui") !== stack)
+    root.style.setProperty("--font-ui", stack);
 }
