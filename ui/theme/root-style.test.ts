@@ -48,14 +48,17 @@ describe("the document's theme script", () => {
     ["null", "null"],
     ["properties that are not an object", '{"theme":"","properties":"--gold: red"}'],
     ["a theme that is not text", '{"theme":7,"properties":{}}'],
-  ])("leaves the style sheet's default theme for %s", (_name, value) => {
+  ])("puts the default theme on the root for %s", (_name, value) => {
+    root().setAttribute("data-theme", "");
     if (value !== null) localStorage.setItem(kRootStyleKey, value);
     expect(runDocumentScript).not.toThrow();
+    const page = document.createElement("html");
+    applyTheme(page, null);
     expect(root().getAttribute("data-theme")).toBe("dark-gold");
-    expect(root().getAttribute("style")).toBeNull();
+    expect(root().style.cssText).toBe(page.style.cssText);
   });
 
-  it("takes only custom properties with text values", () => {
+  it("takes only custom properties with text values, over the default theme", () => {
     localStorage.setItem(
       kRootStyleKey,
       JSON.stringify({
@@ -65,15 +68,19 @@ describe("the document's theme script", () => {
     );
     runDocumentScript();
     expect(root().getAttribute("data-theme")).toBe("blood-moon");
-    expect(root().style.cssText).toBe("--b: 2;");
+    expect(root().style.getPropertyValue("--b")).toBe("2");
+    expect(root().style.getPropertyValue("--a")).toBe("");
+    expect(root().style.getPropertyValue("display")).toBe("");
+    expect(root().style.getPropertyValue("--gold")).toBe("#C89B3C");
   });
 
-  it("runs on without storage", () => {
+  it("runs on without storage, in the default theme", () => {
     vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
       throw new DOMException("storage is disabled", "SecurityError");
     });
     expect(runDocumentScript).not.toThrow();
-    expect(root().getAttribute("style")).toBeNull();
+    expect(root().getAttribute("data-theme")).toBe("dark-gold");
+    expect(root().style.getPropertyValue("--bg-darkest")).toBe("#010A13");
   });
 });
 
@@ -92,7 +99,10 @@ describe("keeping the root's style", () => {
     expect(Object.keys(kept.properties).every((name) => name.startsWith("--"))).toBe(true);
 
     const fresh = document.createElement("html");
-    restoreRootStyle(fresh, stored, kRootStyleKey);
+    restoreRootStyle(fresh, (key) => stored.getItem(key), kRootStyleKey, {
+      theme: "",
+      properties: {},
+    });
     expect(`${fresh.style.cssText} overflow: hidden;`).toBe(page.style.cssText);
   });
 });

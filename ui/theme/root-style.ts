@@ -1,4 +1,5 @@
 import { kRootStyleKey, storage, type RootStyleRecord } from "../storage/local";
+import { commonProperties, themeFor } from "./themes";
 
 // The root's theme and custom properties (theme, background, interface font), as the next start's
 // first frame needs them.
@@ -20,34 +21,43 @@ export function keepRootStyle(root: HTMLElement): () => void {
   return () => observer.disconnect();
 }
 
-// Puts the stored theme and custom properties back on the root. It runs as the document's own
-// script, before the bundle, so that the static frame is painted in the last run's colours: it is
-// inlined as text, so it refers to nothing outside itself, and it skips whatever it does not
-// recognise (a first run, a value from another version, a hand-edited one).
+// Puts the stored theme and custom properties back on the root, over the default theme's (which
+// is all a first run has). It runs as the document's own script, before the bundle, so that the
+// static frame is painted in the last run's colours: it is inlined as text, so it refers to
+// nothing outside itself, and it skips whatever it does not recognise (a value from another
+// version, a hand-edited one).
 export function restoreRootStyle(
   root: HTMLElement,
-  store: { getItem(key: string): string | null },
+  read: (key: string) => string | null,
   key: string,
+  fallback: RootStyleRecord,
 ): void {
-  let stored: unknown;
-  try {
-    stored = JSON.parse(store.getItem(key) ?? "null");
-  } catch {
-    return;
-  }
-  if (typeof stored !== "object" || stored === null) return;
-  const { theme, properties } = stored as { theme?: unknown; properties?: unknown };
-  if (typeof properties === "object" && properties !== null) {
-    for (const [name, value] of Object.entries(properties)) {
-      if (name.startsWith("--") && typeof value === "string") root.style.setProperty(name, value);
+  const apply = (style: unknown) => {
+    if (typeof style !== "object" || style === null) return;
+    const { theme, properties } = style as { theme?: unknown; properties?: unknown };
+    if (typeof properties === "object" && properties !== null) {
+      for (const [name, value] of Object.entries(properties)) {
+        if (name.startsWith("--") && typeof value === "string") root.style.setProperty(name, value);
+      }
     }
+    if (typeof theme === "string" && theme !== "") root.setAttribute("data-theme", theme);
+  };
+  apply(fallback);
+  try {
+    apply(JSON.parse(read(key) ?? "null"));
+  } catch {
+    // Text that is not JSON, or storage that is disabled: the default theme stays.
   }
-  if (typeof theme === "string" && theme !== "") root.setAttribute("data-theme", theme);
 }
 
-// The document's inline script. Reading storage throws where it is disabled; the document then
-// keeps the style sheet's default theme.
+// The document's inline script.
 export function rootStyleScript(): string {
-  const key = JSON.stringify(kRootStyleKey);
-  return `try{(${restoreRootStyle.toString()})(document.documentElement,localStorage,${key})}catch(e){}`;
+  const theme = themeFor(null);
+  const fallback = JSON.stringify({
+    theme: theme.key,
+    properties: { ...theme.properties, ...commonProperties },
+  });
+  const read = "function(key){return localStorage.getItem(key)}";
+  const args = `document.documentElement,${read},${JSON.stringify(kRootStyleKey)},${fallback}`;
+  return `(${restoreRootStyle.toString()})(${args})`;
 }
