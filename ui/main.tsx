@@ -44,12 +44,23 @@ function renderApp() {
   );
 }
 
-// The bundle is loaded async (so that the static frame is painted while it loads) and may be
-// ready before the document has been read to its end.
+declare global {
+  interface Window {
+    __brisvaneFramePainted?: Promise<void>;
+  }
+}
+
+// The bundle is loaded async, so that the static frame is painted while it loads; it may be ready
+// before the document has been read to its end, or before the static frame has been painted (then
+// the first render waits for that paint, which comes as soon as this task ends, rather than
+// replace the frame unseen).
+function renderAfterStaticFrame() {
+  (window.__brisvaneFramePainted ?? Promise.resolve()).then(renderApp, renderApp);
+}
 if (document.readyState === "loading") {
-  document.addEventListener("DOMContentLoaded", renderApp, { once: true });
+  document.addEventListener("DOMContentLoaded", renderAfterStaticFrame, { once: true });
 } else {
-  renderApp();
+  renderAfterStaticFrame();
 }
 
 // Once the page has settled; a failed load is tried again when the picker is opened.
