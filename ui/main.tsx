@@ -50,10 +50,10 @@ declare global {
   }
 }
 
-// The bundle is loaded async, so that the static frame is painted while it loads; it may be ready
-// before the document has been read to its end, or before the static frame has been painted (then
-// the first render waits for that paint, which comes as soon as this task ends, rather than
-// replace the frame unseen).
+// The built document asks for the bundle only once the static frame has been painted; the page run
+// from the development server loads it as an ordinary module, which may run before the document
+// has been read to its end or the frame painted. Either way the first render waits for that paint
+// rather than replace the frame unseen.
 function renderAfterStaticFrame() {
   (window.__brisvaneFramePainted ?? Promise.resolve()).then(renderApp, renderApp);
 }

@@ -15,15 +15,15 @@ const withoutStyleSheets: Plugin = {
 // script that restores the last run's theme before the frame is painted. Both are rendered from
 // the page's own modules at build time, so they cannot drift from what the page draws. The web
 // view draws nothing before the document has been read and a deferred script has run, nor before
-// its style sheets are in: so the bundle is loaded async and the style sheet is written into the
-// document, and the frame is painted while the bundle is still on its way.
+// its style sheets are in, and reading and evaluating the bundle would hold the first rendering
+// update back: so the style sheet is written into the document, and the bundle is asked for once
+// the frame has been painted.
 function staticShell(): Plugin[] {
   const load = <T>(path: string) =>
     runnerImport<T>(decodeURIComponent(new URL(path, import.meta.url).pathname), {
       configFile: false,
       plugins: [withoutStyleSheets],
     });
-  const entry = '<script type="module" ';
   const markup: Plugin = {
     name: "brisvane-static-shell",
     transformIndexHtml: {
@@ -57,16 +57,32 @@ function staticShell(): Plugin[] {
         }
         const page = String(html.source);
         const link = /<link rel="stylesheet"[^>]*href="\.\/assets\/index\.css"[^>]*>/;
-        if (!link.test(page) || !page.includes(entry)) {
-          throw new Error("index.html lacks the style sheet's link or the page's module script");
+        if (!link.test(page)) throw new Error("index.html lacks the style sheet's link");
+        const script = /<script type="module"[^>]*src="(\.\/assets\/index\.js)"[^>]*><\/script>/;
+        const found = script.exec(page);
+        if (!found || !page.includes("</body>")) {
+          throw new Error("index.html lacks the page's module script or its body's end");
         }
         html.source = page
           .replace(link, () => `<style>${String(css.source)}</style>`)
-          .replace(entry, `${entry}async `);
+          .replace(script, "")
+          .replace("</body>", () => `<script>${bundleLoader(found[1] as string)}</script></body>`);
       },
     },
   };
   return [markup, finishedDocument];
+}
+
+// The bundle is asked for only once the static frame has been painted: read and evaluated before
+// that, it would hold the web view's first rendering update back by as long.
+function bundleLoader(src: string): string {
+  return `(window.__brisvaneFramePainted || Promise.resolve()).then(function () {
+  var script = document.createElement("script");
+  script.type = "module";
+  script.crossOrigin = "";
+  script.src = ${JSON.stringify(src)};
+  document.head.appendChild(script);
+});`;
 }
 
 // File names stay fixed (no content hashes) so the native build embeds a stable list of files.
