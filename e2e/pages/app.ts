@@ -1,4 +1,4 @@
-import type { Page } from "@playwright/test";
+import { expect, type Page } from "@playwright/test";
 
 import { TitleBar } from "./title-bar";
 import { Workspace } from "./workspace";
@@ -11,6 +11,14 @@ export class App {
   constructor(readonly page: Page) {
     this.titleBar = new TitleBar(page);
     this.workspace = new Workspace(page);
+  }
+
+  // Until the page's first render has replaced the document's static frame: the page has started,
+  // its start-up timers included. A test that steps a fake clock right after a load waits for it,
+  // since the document's load event comes before the page's script has run.
+  async started(): Promise<void> {
+    await expect(this.page.locator("[data-static-shell]")).toHaveCount(0);
+    await expect(this.page.locator("#root > *")).not.toHaveCount(0);
   }
 
   // A custom property as the document root computes it (the theme sets them there).

@@ -1,6 +1,7 @@
 import { expect, test as base } from "../fixtures/harness";
 import { UpdateHost } from "../fixtures/update-host";
 import { Account } from "../pages/account";
+import { App } from "../pages/app";
 
 // The update check as a player meets it, against the loopback update host: the program's own
 // updater checks the manifest and the package's minisign signature; serve mode never installs.
@@ -32,6 +33,7 @@ test("a newer signed version is offered 15 s after start and installed from the 
   const before = await updateHost.downloads();
   await appPage.clock.install();
   await appPage.reload();
+  await new App(appPage).started();
   const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
   await appPage.clock.fastForward("00:14");
   await expect(bar).toHaveCount(0);
@@ -68,6 +70,7 @@ test("a package that fails its signature check is refused and the offer stays", 
   });
   await appPage.clock.install();
   await appPage.reload();
+  await new App(appPage).started();
   await appPage.clock.fastForward("00:15");
   const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
   await expect(bar).toHaveText(/Brisvane 1\.0\.70 is available!/);
