@@ -67,6 +67,8 @@ function staticShell(): Plugin[] {
           .replace(link, () => `<style>${String(css.source)}</style>`)
           .replace(script, "")
           .replace("</body>", () => `<script>${bundleLoader(found[1] as string)}</script></body>`);
+        // Written into the document, the sheet itself would only be a second copy in the program.
+        delete bundle["assets/index.css"];
       },
     },
   };
