@@ -36,6 +36,9 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
   cloud,
   artifactPath,
 }) => {
+  // Four screens, a verification mail and a debounced save against the emulators: on a loaded
+  // two-core machine the whole flow takes longer than the default 30 s.
+  test.setTimeout(90_000);
   const account = new Account(appPage);
   await account.openSignIn();
   await appPage.screenshot({
