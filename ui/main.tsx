@@ -47,15 +47,19 @@ function renderApp() {
 declare global {
   interface Window {
     __brisvaneFramePainted?: Promise<void>;
+    __brisvaneStyleSheet?: Promise<void>;
   }
 }
 
 // The built document asks for the bundle only once the static frame has been painted; the page run
 // from the development server loads it as an ordinary module, which may run before the document
 // has been read to its end or the frame painted. Either way the first render waits for that paint
-// rather than replace the frame unseen.
+// rather than replace the frame unseen. The built document carries only the frame's rules and
+// asks for the whole style sheet beside the bundle: the first render waits for it too, so the
+// interface is never drawn unstyled (the development server's styles come with the modules).
 function renderAfterStaticFrame() {
-  (window.__brisvaneFramePainted ?? Promise.resolve()).then(renderApp, renderApp);
+  const ready = () => window.__brisvaneStyleSheet ?? Promise.resolve();
+  (window.__brisvaneFramePainted ?? Promise.resolve()).then(ready).then(renderApp, renderApp);
 }
 if (document.readyState === "loading") {
   document.addEventListener("DOMContentLoaded", renderAfterStaticFrame, { once: true });

@@ -16,8 +16,9 @@ const withoutStyleSheets: Plugin = {
 // the page's own modules at build time, so they cannot drift from what the page draws. The web
 // view draws nothing before the document has been read and a deferred script has run, nor before
 // its style sheets are in, and reading and evaluating the bundle would hold the first rendering
-// update back: so the style sheet is written into the document, and the bundle is asked for once
-// the frame has been painted.
+// update back: so the rules the frame can use are written into the document, picked from the
+// built style sheet, and the bundle and the whole sheet are asked for once the frame has been
+// painted.
 function staticShell(): Plugin[] {
   const load = <T>(path: string) =>
     runnerImport<T>(decodeURIComponent(new URL(path, import.meta.url).pathname), {
@@ -49,26 +50,35 @@ function staticShell(): Plugin[] {
     enforce: "post",
     generateBundle: {
       order: "post",
-      handler(_options, bundle) {
+      async handler(_options, bundle) {
         const html = bundle["index.html"];
         const css = bundle["assets/index.css"];
         if (html?.type !== "asset" || css?.type !== "asset") {
           throw new Error("the build lacks index.html or its style sheet");
         }
         const page = String(html.source);
-        const link = /<link rel="stylesheet"[^>]*href="\.\/assets\/index\.css"[^>]*>/;
-        if (!link.test(page)) throw new Error("index.html lacks the style sheet's link");
+        const link = /<link rel="stylesheet"[^>]*href="(\.\/assets\/index\.css)"[^>]*>/;
+        const sheet = link.exec(page);
+        if (!sheet) throw new Error("index.html lacks the style sheet's link");
         const script = /<script type="module"[^>]*src="(\.\/assets\/index\.js)"[^>]*><\/script>/;
         const found = script.exec(page);
         if (!found || !page.includes("</body>")) {
           throw new Error("index.html lacks the page's module script or its body's end");
         }
+        const [{ module: rules }, { module: theme }] = await Promise.all([
+          load<typeof import("./theme/frame-rules")>("./theme/frame-rules.ts"),
+          load<typeof import("./theme/themes")>("./theme/themes.ts"),
+        ]);
+        const frameRules = rules.rulesForDocument(
+          String(css.source),
+          page,
+          theme.themes.map((t) => t.key),
+        );
+        const loader = bundleLoader(found[1] as string, sheet[1] as string);
         html.source = page
-          .replace(link, () => `<style>${String(css.source)}</style>`)
+          .replace(link, () => `<style>${frameRules}</style>`)
           .replace(script, "")
-          .replace("</body>", () => `<script>${bundleLoader(found[1] as string)}</script></body>`);
-        // Written into the document, the sheet itself would only be a second copy in the program.
-        delete bundle["assets/index.css"];
+          .replace("</body>", () => `<script>${loader}</script></body>`);
       },
     },
   };
@@ -76,9 +86,19 @@ function staticShell(): Plugin[] {
 }
 
 // The bundle is asked for only once the static frame has been painted: read and evaluated before
-// that, it would hold the web view's first rendering update back by as long.
-function bundleLoader(src: string): string {
+// that, it would hold the web view's first rendering update back by as long. The whole style
+// sheet is asked for with it, and the page's first render waits until it has applied (main.tsx).
+function bundleLoader(src: string, sheetHref: string): string {
   return `(window.__brisvaneFramePainted || Promise.resolve()).then(function () {
+  var sheet = document.createElement("link");
+  sheet.rel = "stylesheet";
+  sheet.href = ${JSON.stringify(sheetHref)};
+  window.__brisvaneStyleSheet = new Promise(function (applied) {
+    sheet.onload = sheet.onerror = function () {
+      applied();
+    };
+  });
+  document.head.appendChild(sheet);
   var script = document.createElement("script");
   script.type = "module";
   script.crossOrigin = "";
