@@ -49,6 +49,9 @@ done
 # The unpacked program in serve mode, with its data kept inside the scratch root.
 token=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
 printf '{"data_dir": "%s"}\n' "$scratch/data" >"$scratch/settings.json"
+# Made first: the background job opens the log only once it runs, and the wait below may read it
+# before that.
+: >"$scratch/serve.log"
 "$program" --serve --port 0 --token "$token" --settings "$scratch/settings.json" \
   >"$scratch/serve.log" 2>&1 &
 server_pid=$!

@@ -40,6 +40,9 @@ node -e '
 ' "$scratch/settings.json" "$scratch/data" "$scratch/program.json"
 
 token=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+# Made first: the background job opens the log only once it runs, and the wait below may read it
+# before that.
+: >"$scratch/serve.log"
 "$program" --serve --port 0 --token "$token" --settings "$scratch/program.json" >"$scratch/serve.log" 2>&1 &
 pids+=($!)
 url=

@@ -96,6 +96,9 @@ serve() {
     "$(windows_path "$run_root/data")" | sed 's/\\/\\\\/g' >"$run_root/settings.json"
   local token log="$run_root/serve.log" program_pid url= answer
   token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # Made first: the background job opens the log only once it runs, and the wait below may read
+  # it before that.
+  : >"$log"
   "$here/wine-run.sh" "$windows_build/bin/brisvane.exe" --serve --port 0 --token "$token" \
     --settings "$run_root/settings.json" >"$log" 2>&1 &
   program_pid=$!
