@@ -1,7 +1,8 @@
 # What an installation holds, and the Debian package CPack builds from it:
 #   cmake --preset release && cmake --build --preset release && cpack --preset release
-# The program (the page is compiled into it), its application-menu entry, and the icon in the
-# hicolor sizes. Nothing else of the build is installed.
+# The program (the page is compiled into it), the module its web process loads, its
+# application-menu entry, and the icon in the hicolor sizes. Nothing else of the build is
+# installed.
 
 include(GNUInstallDirs)
 
@@ -9,6 +10,10 @@ set(BRISVANE_APP_ID com.brisvane.app)
 
 if(TARGET brisvane)
   install(TARGETS brisvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET brisvane_web_memory)
+  # Beside bin/ as the program looks for it; a private module, so not in the library path.
+  install(TARGETS brisvane_web_memory LIBRARY DESTINATION lib/brisvane/web-extensions)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${BRISVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -4,8 +4,8 @@
 // idle, and the time from process start to the page's first paint, with medians over several
 // rounds and the ratios. Then the bridge round trip and the event throughput into a small page.
 // With --long, the program's page also polls the League client simulator for a while, has the
-// champion picker opened and closed repeatedly, and is measured again after each, and after the
-// web process's memory-pressure handler has had its turn. Run on a display (see README.md).
+// champion picker opened and closed repeatedly, and is measured again after each, and after a
+// memory-pressure notification. Run on a display (see README.md).
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -494,8 +495,14 @@ int run_child(const ChildOptions& child) {
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));
         measure_tree(figures, "after_picker");
-        // The web process's memory-pressure handler measures itself at its own interval and
-        // releases what it can; one interval and a little more gives it its turn.
+        // A memory-pressure notification, as the system's low-memory warning gives the window;
+        // measured once the web process has answered and what it returned has settled.
+        std::promise<bool> relieved;
+        shell.relieve_memory_pressure([&relieved](bool released) { relieved.set_value(released); });
+        if (!relieved.get_future().get()) {
+          std::fprintf(stderr, "bench-desktop: WebKit's own memory release did not run\n");
+          failed = 1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(child.pressure_ms));
         measure_tree(figures, "after_pressure");
       }
@@ -586,7 +593,9 @@ struct ParentOptions {
   int settle_ms = 16000;
   int poll_seconds = 0;  // the long run's polling time; 0: no long run
   int picker_opens = 20;
-  int pressure_ms = 35000;
+  // From the web process's answer to the notification to the measure: as long as the idle figure
+  // settles, since the collector's sweep and the allocator return pages over some seconds more.
+  int pressure_ms = 16000;
 };
 
 std::string write_file(const std::filesystem::path& path, const std::string& text) {
@@ -740,8 +749,8 @@ int run_parent(const ParentOptions& parent) {
                   figures.value("picker_open_ms", 0.0));
       const double growth = total("after_pressure") - total("idle");
       std::printf(
-          "goal: no growth (tree within 5 MB of idle after the memory-pressure "
-          "handler's turn): %s (%+.1f MB)\n",
+          "goal: no growth (tree within 5 MB of idle after a memory-pressure "
+          "notification): %s (%+.1f MB)\n",
           verdict(growth <= 5), growth);
     }
   }

@@ -3,6 +3,7 @@
 // messages (or hands them to the program's own bridge) and carries the page's reports back to the
 // test thread.
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,10 +11,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -496,6 +500,78 @@ TEST_F(DesktopWindow, APageWhoseWebProcessDiesIsLoadedAgainAndAnswersAgain) {
   });
 }
 
+// The system's low-memory monitor as GLib listens for it, on the private system bus the test
+// environment started.
+class LowMemoryMonitor {
+ public:
+  LowMemoryMonitor() {
+    GError* error = nullptr;
+    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    bus_ = g_dbus_connection_new_for_address_sync(
+        address == nullptr ? "" : address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (bus_ == nullptr) {
+      ADD_FAILURE() << "no private system bus: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    GVariant* owned = g_dbus_connection_call_sync(
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", kName, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
+        nullptr, &error);
+    if (owned == nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    g_variant_unref(owned);
+  }
+  ~LowMemoryMonitor() {
+    if (bus_ != nullptr) g_object_unref(bus_);
+  }
+
+  // 50 is the lowest level GLib passes on ("low": free caches).
+  void warn() {
+    if (bus_ == nullptr) return;
+    g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/LowMemoryMonitor", kName,
+                                  "LowMemoryWarning", g_variant_new("(y)", 50), nullptr);
+    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+  }
+
+ private:
+  static constexpr const char* kName = "org.freedesktop.LowMemoryMonitor";
+  GDBusConnection* bus_ = nullptr;
+};
+
+TEST_F(DesktopWindow, ALowMemoryWarningHasThePageLetGoAndWebKitReleaseItsMemory) {
+  TestBridge bridge;
+  with_window(bridge, [&](DesktopShell& shell) {
+    ASSERT_TRUE(bridge.take_report("loaded"));
+    // The window finds the monitor on its own once it is on the bus, so it is warned until the
+    // page hears of it.
+    LowMemoryMonitor monitor;
+    std::optional<Json> heard;
+    for (int tries = 0; tries < 50 && !heard; ++tries) {
+      monitor.warn();
+      heard = bridge.take_report("pressure", 300ms);
+    }
+    EXPECT_TRUE(heard) << "the page never heard of the warning";
+
+    // Asked directly, the web process answers once WebKit's own release has run.
+    std::promise<bool> relieved;
+    shell.relieve_memory_pressure([&relieved](bool released) { relieved.set_value(released); });
+    auto answer = relieved.get_future();
+    ASSERT_EQ(answer.wait_for(15s), std::future_status::ready);
+    EXPECT_TRUE(answer.get()) << "WebKit's release did not run";
+    EXPECT_TRUE(bridge.take_report("pressure"));
+    // And the page goes on.
+    bridge.order("ping");
+    EXPECT_TRUE(bridge.take_report("pong"));
+  });
+}
+
 TEST_F(DesktopWindow, HideAndShowKeepSizeAndPosition) {
   TestBridge bridge;
   with_window(bridge, [&](DesktopShell& shell) {
@@ -681,13 +757,32 @@ TEST_F(DesktopWindow, AnIconDownloadedForThePageLoadsInTheWindow) {
   asset_urls.attach(nullptr);
 }
 
-// Waits for the window manager and the tray host that run-under-xvfb.sh started.
+// Waits for the window manager and the tray host that run-under-xvfb.sh started, and starts a
+// private system bus, where the window looks for the system's low-memory monitor.
 class VirtualDesktop : public ::testing::Environment {
  public:
   void SetUp() override {
     const std::string problem = wait_for_virtual_desktop(std::chrono::seconds(10));
     ASSERT_TRUE(problem.empty()) << problem;
+    FILE* daemon = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    ASSERT_NE(daemon, nullptr);
+    char address[512] = {};
+    char pid[32] = {};
+    const bool read = std::fgets(address, sizeof address, daemon) != nullptr &&
+                      std::fgets(pid, sizeof pid, daemon) != nullptr;
+    ::pclose(daemon);
+    ASSERT_TRUE(read) << "dbus-daemon printed no address";
+    address[std::strcspn(address, "\n")] = '\0';
+    bus_pid_ = std::atoi(pid);
+    // Before any window is built: GLib reads it once, when it first looks at the system bus.
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address, 1);
   }
+  void TearDown() override {
+    if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
+  }
+
+ private:
+  pid_t bus_pid_ = 0;
 };
 
 const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(new VirtualDesktop);

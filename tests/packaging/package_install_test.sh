@@ -45,6 +45,9 @@ for size in 16 24 32 48 64 128 256 512; do
   [ "$dims" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dims"
 done
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/com.brisvane.app.svg" ] || fail "no scalable icon"
+# Where the program looks for its web process's module: ../lib/brisvane/web-extensions from bin/.
+[ -f "$root/usr/lib/brisvane/web-extensions/libbrisvane_web_memory.so" ] \
+  || fail "the package has no module for the web process"
 
 # The unpacked program in serve mode, with its data kept inside the scratch root.
 token=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')

@@ -1,4 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 
 import { DeviceBanScreen } from "../account/DeviceBanScreen";
 import { AppBackground, SettingsOverlay } from "../settings";
@@ -10,6 +11,7 @@ import { sessionStore, useSession } from "../state/session";
 import "./App.css";
 import { boot } from "./boot";
 import { MainArea } from "./MainArea";
+import { onMemoryPressure } from "./memory-pressure";
 import { pageServices, ServicesProvider, type Services } from "./services";
 import { SetupDialog } from "./SetupDialog";
 import { TitleBar } from "./TitleBar";
@@ -48,6 +50,8 @@ function FloatingMain({ views }: { views: AppViews }) {
   // shows the cards it already has (see ChampionPicker). The Debug Log takes its place as before.
   const [pickerKept, setPickerKept] = useState(false);
   if (pickerOpen && !pickerKept) setPickerKept(true);
+  // Kept for speed only: under memory pressure a hidden grid goes (an open one stays).
+  useEffect(() => onMemoryPressure(() => flushSync(() => setPickerKept(false))), []);
   const showDebugLog = Boolean(isAdmin && debugLog && views.debugLog);
   return (
     <>

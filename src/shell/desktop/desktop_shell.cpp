@@ -1,6 +1,7 @@
 #include "shell/desktop/desktop_shell.hpp"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "shell/desktop/page_scripts.hpp"
 #include "shell/desktop/reload_backoff.hpp"
 #include "shell/desktop/tray.hpp"
+#include "shell/desktop/web_memory/web_memory_protocol.hpp"
 #include "shell/desktop/window_control_gtk.hpp"
 #include "util/json_read.hpp"
 
@@ -119,6 +121,10 @@ class GtkDesktopShell final : public DesktopShell {
     main_->stop();
     if (pump_) pump_->stop();
     tray_.reset();
+    if (memory_monitor_ != nullptr) {
+      g_signal_handlers_disconnect_by_data(memory_monitor_, this);
+      g_object_unref(memory_monitor_);
+    }
     if (window_ != nullptr) gtk_widget_destroy(window_);
     if (content_manager_ != nullptr) g_object_unref(content_manager_);
     if (context_ != nullptr) g_object_unref(context_);
@@ -147,6 +153,13 @@ class GtkDesktopShell final : public DesktopShell {
     g_object_unref(data);
     // One page from memory and nothing browsed: no memory cache of earlier pages or resources.
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // The web process's own module, for releasing memory on the system's low-memory warning.
+    const std::string modules = web_memory_module_dir().string();
+    webkit_web_context_set_web_extensions_directory(context_, modules.c_str());
+    memory_monitor_ = g_memory_monitor_dup_default();
+    if (memory_monitor_ != nullptr) {
+      g_signal_connect(memory_monitor_, "low-memory-warning", G_CALLBACK(on_low_memory), this);
+    }
     const std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkDesktopShell::on_scheme,
                                            this, nullptr);
@@ -205,6 +218,10 @@ class GtkDesktopShell final : public DesktopShell {
 
   WindowControl& window_control() override { return *control_; }
 
+  void relieve_memory_pressure(std::function<void(bool released)> done) override {
+    main_->post([this, done = std::move(done)]() mutable { relieve(std::move(done)); });
+  }
+
   int run(Bridge& bridge) override {
     bridge_ = &bridge;
     pump_ = EventPump::create(
@@ -246,6 +263,51 @@ class GtkDesktopShell final : public DesktopShell {
   }
 
  private:
+  // Main thread. The page's web process answers once the page and WebKit have released what they
+  // can; the program's own heap returns its free pages meanwhile.
+  void relieve(std::function<void(bool released)> done) {
+    if (view_ == nullptr) return;
+    auto* pending = new std::function<void(bool)>(std::move(done));
+    webkit_web_view_send_message_to_page(
+        WEBKIT_WEB_VIEW(view_), webkit_user_message_new(web_memory::kReliefMessage, nullptr),
+        nullptr, &GtkDesktopShell::on_relieved, pending);
+    malloc_trim(0);
+  }
+
+  static void on_relieved(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::function<void(bool)>> done(static_cast<std::function<void(bool)>*>(data));
+    GError* error = nullptr;
+    WebKitUserMessage* reply =
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    bool released = false;
+    if (reply != nullptr) {
+      GVariant* answer = webkit_user_message_get_parameters(reply);
+      released = answer != nullptr && g_variant_is_of_type(answer, G_VARIANT_TYPE_BOOLEAN) &&
+                 g_variant_get_boolean(answer);
+      if (!released) {
+        std::fprintf(stderr,
+                     "brisvane: this WebKit has no memory release to call; the page's script "
+                     "engine was only asked to collect\n");
+      }
+      g_object_unref(reply);
+    } else {
+      std::fprintf(stderr, "brisvane: the web process did not release memory: %s\n",
+                   error->message);
+      g_error_free(error);
+    }
+    if (*done) (*done)(released);
+  }
+
+  static void on_low_memory(GMemoryMonitor*, GMemoryMonitorWarningLevel, GtkDesktopShell* self) {
+    guarded("the low-memory warning", [self] { self->relieve({}); });
+  }
+
+  static std::filesystem::path web_memory_module_dir() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return program.parent_path() / web_memory::kModuleDirFromProgram;
+  }
+
   // The network process writes localStorage behind a short delay and is gone soon after the
   // window; asking it for the stored origins makes it settle what it holds first. The page's
   // last writes travel from the web process on a channel of their own, so a round trip to the
@@ -575,6 +637,7 @@ class GtkDesktopShell final : public DesktopShell {
   std::shared_ptr<EventPump> pump_;
   std::unique_ptr<Tray> tray_;
   WebKitWebContext* context_ = nullptr;
+  GMemoryMonitor* memory_monitor_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   GtkWidget* window_ = nullptr;
   GtkWidget* view_ = nullptr;

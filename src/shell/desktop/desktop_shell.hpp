@@ -49,6 +49,12 @@ class DesktopShell {
   // Valid for the life of the shell; callable from any thread.
   virtual WindowControl& window_control() = 0;
 
+  // Has the page and its web process let go of all they can spare, as the window does by itself
+  // when the system warns that memory is low: the page drops what it keeps only for speed, then
+  // WebKit collects and returns what was freed. Callable from any thread; done, if given, runs on
+  // the main thread once the web process has answered, with whether WebKit's own release ran.
+  virtual void relieve_memory_pressure(std::function<void(bool released)> done) = 0;
+
   // Wires the bridge to the page, shows the window, loads brisvane://app/index.html and runs the
   // GTK main loop. Returns the exit code once the window has been closed: 0, or the code given to
   // exit_process; after restart_process the process is replaced instead, once the page's storage
