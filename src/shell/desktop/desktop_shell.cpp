@@ -266,7 +266,10 @@ class GtkDesktopShell final : public DesktopShell {
   // Main thread. The page's web process answers once the page and WebKit have released what they
   // can; the program's own heap returns its free pages meanwhile.
   void relieve(std::function<void(bool released)> done) {
-    if (view_ == nullptr) return;
+    if (view_ == nullptr) {
+      if (done) done(false);
+      return;
+    }
     auto* pending = new std::function<void(bool)>(std::move(done));
     webkit_web_view_send_message_to_page(
         WEBKIT_WEB_VIEW(view_), webkit_user_message_new(web_memory::kReliefMessage, nullptr),
