@@ -54,8 +54,9 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
     path: artifactPath("account-sign-in-register.png"),
     animations: "disabled",
   });
-  // The dialog hands over to the password step by itself.
-  await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 4_000 });
+  // The dialog hands over to the password step by itself, once registration's round trip to the
+  // account and document stores is done: seconds on a loaded machine.
+  await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 15_000 });
   await appPage.screenshot({
     path: artifactPath("account-sign-in-password.png"),
     animations: "disabled",

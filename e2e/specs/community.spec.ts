@@ -38,10 +38,13 @@ test("a new player builds a personal ban list and accepts a threat into the ban 
   appPage,
   cloud,
 }) => {
+  // Registration, the mailed code and the first ban list each wait on the cloud stand-ins.
+  test.setTimeout(90_000);
   const account = new Account(appPage);
   await account.openSignIn();
   await account.register(email, password);
-  await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 4_000 });
+  // Registration is a round trip to the account and document stores: seconds on a loaded machine.
+  await expect(account.dialog).toHaveAttribute("data-step", "password", { timeout: 15_000 });
   await account.signIn(email, password, false);
   await expect(account.verifyScreen).toBeVisible({ timeout: 15_000 });
   await expect(account.verifyScreen).toContainText(`We sent a six-digit code to ${email}.`);
