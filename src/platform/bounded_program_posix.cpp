@@ -9,9 +9,8 @@
 #include <cerrno>
 
 #include "platform/bounded_program.hpp"
+#include "platform/helper_environment.hpp"
 #include "util/text.hpp"
-
-extern char** environ;
 
 namespace brisvane::platform {
 namespace {
@@ -73,7 +72,9 @@ std::optional<std::string> run_bounded(const std::string& program,
   argv.push_back(nullptr);
 
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  ProgramEnvironment environment;
+  const int spawned =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.entries());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return std::nullopt;
   write_end.reset();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/helper_environment.hpp"
 #include "platform/url_opener.hpp"
 
 namespace brisvane::platform {
@@ -48,8 +49,9 @@ util::Result<std::monostate, std::string> open_url(const std::string& url) {
   // browser it starts, is then no child of ours, and nothing (no main loop, which serve mode
   // lacks, and no thread) has to wait for it. Its chatter would only land in our own output.
   GError* error = nullptr;
+  ProgramEnvironment environment;
   const gboolean started =
-      g_spawn_async(nullptr, argv.data(), nullptr,
+      g_spawn_async(nullptr, argv.data(), environment.entries(),
                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                              G_SPAWN_STDERR_TO_DEV_NULL),
                     nullptr, nullptr, nullptr, &error);

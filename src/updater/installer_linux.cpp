@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/helper_environment.hpp"
 #include "updater/installer.hpp"
-
-extern char** environ;
 
 namespace brisvane::updater {
 namespace {
@@ -56,7 +55,9 @@ class AptInstaller final : public PackageInstaller {
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    platform::ProgramEnvironment environment;
+    const int spawned =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.entries());
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     if (spawned != 0) {

@@ -1,5 +1,5 @@
-// open_url with a fake xdg-open first on PATH that records the arguments it was given and the
-// descriptors it holds.
+// open_url with a fake xdg-open first on PATH that records the arguments it was given, the
+// descriptors it holds and its environment.
 
 #include "platform/url_opener.hpp"
 
@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/helper_environment.hpp"
 #include "scoped_env.hpp"
 
 namespace brisvane::platform {
@@ -46,15 +47,16 @@ std::vector<pid_t> child_processes() {
 class OpenUrl : public ::testing::Test {
  protected:
   OpenUrl() {
-    // Lists its own open descriptors, writes every argument followed by NUL, then renames, so
-    // the test reads all or nothing; then, when the test has made the pipe `hold_`, stays until
-    // the test opens it.
+    // Lists its own open descriptors and environment, writes every argument followed by NUL, then
+    // renames, so the test reads all or nothing; then, when the test has made the pipe `hold_`,
+    // stays until the test opens it.
     const fs::path opener = bin_ / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n"
                              "out='"
                           << record_.string()
                           << "'\n"
                              "ls -l /proc/$$/fd > \"$out.fds\"\n"
+                             "env > \"$out.env\"\n"
                              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
                              "mv \"$out.part\" \"$out\"\n"
                              "hold='"
@@ -68,6 +70,13 @@ class OpenUrl : public ::testing::Test {
   std::string recorded_descriptors() {
     std::ifstream in(record_.string() + ".fds");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // The opener's environment, once it has run: "\nNAME=value" for each variable.
+  std::string recorded_environment() {
+    std::ifstream in(record_.string() + ".env");
+    return "\n" +
+           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   // The arguments of the next opener start.
@@ -147,6 +156,20 @@ TEST_F(OpenUrl, TheOpenerGetsNoDescriptorOfOursAndIsNoChildOfOurs) {
   EXPECT_EQ(descriptors.find(socket_name), std::string::npos) << descriptors;
   ::close(file);
   ::close(socket);
+}
+
+TEST_F(OpenUrl, TheBrowserDoesNotRunWithTheWindowsEngineOptions) {
+  set_for_helpers("BRISVANE_TEST_ENGINE_OPTION", "off");
+  ScopedEnv users_own("BRISVANE_TEST_USER_OPTION", "theirs");
+  set_for_helpers("BRISVANE_TEST_USER_OPTION", "ours");
+
+  ASSERT_TRUE(open_url("https://example.com/").ok());
+  ASSERT_EQ(recorded_arguments(), std::vector<std::string>{"https://example.com/"});
+  const std::string environment = recorded_environment();
+  EXPECT_EQ(environment.find("BRISVANE_TEST_ENGINE_OPTION"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nBRISVANE_TEST_USER_OPTION=theirs\n"), std::string::npos)
+      << environment;
+  EXPECT_NE(environment.find("\nPATH=" + bin_.string()), std::string::npos) << environment;
 }
 
 TEST_F(OpenUrl, RefusesEverythingButWebMailAndPhoneLinks) {

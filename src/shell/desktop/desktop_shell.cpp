@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/helper_environment.hpp"
 #include "shell/art_files.hpp"
 #include "shell/desktop/app_icon.hpp"
 #include "shell/desktop/event_pump.hpp"
@@ -46,9 +47,15 @@ constexpr double kMemoryPollSeconds = 30;
 // largest such block freed: later ones then come from its heap, where what they leave behind
 // stays with the process for good (the window grew by about 12 MB over twenty openings of the
 // champion picker). A fixed threshold keeps every block over it in a mapping of its own that is
-// returned when freed. WebKit's helper processes inherit it from this one's environment, read
-// when each starts; a value the user has set is kept.
+// returned when freed.
 constexpr const char* kMallocMmapThresholdBytes = "131072";
+
+// The page's script is short handlers for clicks and the client's events, which the script
+// engine's interpreter runs fast enough (the picker opens as fast, and the page still takes some
+// 45,000 events a second). Its compilers would cost the web process about 11 MB more at idle, and
+// the code pages they touch stay with it after every release. Running no generated code also
+// leaves less to attack in a process that shows other players' names and data.
+constexpr const char* kScriptEngineJit = "false";
 
 // An answer for the page that may be given on any thread; the WebKit objects it holds are only
 // touched and released on the main thread.
@@ -666,7 +673,9 @@ util::Result<std::unique_ptr<DesktopShell>, std::string> DesktopShell::create(
 }
 
 void prepare_process_for_web_views() {
-  setenv("MALLOC_MMAP_THRESHOLD_", kMallocMmapThresholdBytes, 0);
+  // WebKit's helper processes read both when each starts, from the environment they inherit.
+  platform::set_for_helpers("MALLOC_MMAP_THRESHOLD_", kMallocMmapThresholdBytes);
+  platform::set_for_helpers("JSC_useJIT", kScriptEngineJit);
 }
 
 }  // namespace brisvane::shell::desktop
