@@ -6,6 +6,9 @@
 //      compiled code thrown away, caches emptied and the allocator's free pages returned. That is
 //      what WebKit does by itself only above the memory limit it was given, which a window of this
 //      size never reaches, so what the page let go would otherwise stay with the process.
+//   3. runs the release once more a few seconds later: part of what was let go is freed only on
+//      later turns of the web process's loop, and its pages would otherwise stay with it (about
+//      2 MB after the picker has been used).
 // It replies whether WebKit's release ran; when this WebKit lacks it, the script engine is only
 // asked to collect soon.
 
@@ -30,6 +33,10 @@ constexpr const char* kHandlerSingleton = "_ZN3WTF21MemoryPressureHandler9single
 constexpr const char* kHandlerRelease =
     "_ZN3WTF21MemoryPressureHandler13releaseMemoryENS_8CriticalENS_11SynchronousE";
 
+constexpr guint kSecondReleaseSeconds = 3;
+// The pending second release, if any: warnings that come close together share one.
+guint second_release = 0;
+
 bool run_webkit_release() {
   auto singleton = reinterpret_cast<HandlerSingleton>(dlsym(RTLD_DEFAULT, kHandlerSingleton));
   auto release = reinterpret_cast<HandlerRelease>(dlsym(RTLD_DEFAULT, kHandlerRelease));
@@ -39,6 +46,12 @@ bool run_webkit_release() {
   // surfaces live there, and what they freed would otherwise stay with the process.
   malloc_trim(0);
   return true;
+}
+
+gboolean run_second_release(gpointer) {
+  second_release = 0;
+  run_webkit_release();
+  return G_SOURCE_REMOVE;
 }
 
 void tell_page(WebKitFrame* frame) {
@@ -62,6 +75,8 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     JSGarbageCollect(webkit_frame_get_javascript_global_context(frame));
     G_GNUC_END_IGNORE_DEPRECATIONS
+  } else if (second_release == 0) {
+    second_release = g_timeout_add_seconds(kSecondReleaseSeconds, run_second_release, nullptr);
   }
   webkit_user_message_send_reply(
       message, webkit_user_message_new(kReliefMessage, g_variant_new_boolean(full)));
