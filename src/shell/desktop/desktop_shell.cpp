@@ -50,6 +50,9 @@ constexpr double kMemoryPollSeconds = 30;
 // returned when freed.
 constexpr const char* kMallocMmapThresholdBytes = "131072";
 
+// How long the window's end waits for the page's last stored values to reach the disk.
+constexpr guint kStorageFlushLimitMs = 5000;
+
 // The page's script is short handlers for clicks and the client's events, which the script
 // engine's interpreter runs fast enough (the picker opens as fast, and the page still takes some
 // 45,000 events a second). Its compilers would cost the web process about 11 MB more at idle, and
@@ -322,11 +325,12 @@ class GtkDesktopShell final : public DesktopShell {
   // window; asking it for the stored origins makes it settle what it holds first. The page's
   // last writes travel from the web process on a channel of their own, so a round trip to the
   // web process comes first: once it answers, those writes have left it ahead of the question.
-  // Bounded, so a stuck helper cannot keep the program from ending.
+  // Bounded, so a stuck helper cannot keep the program from ending; the bound leaves a busy
+  // machine time (two seconds were not always enough while a build ran beside the window).
   void flush_storage() {
     bool gave_up = false;
     const guint timer = g_timeout_add(
-        2000,
+        kStorageFlushLimitMs,
         [](gpointer flag) -> gboolean {
           *static_cast<bool*>(flag) = true;
           return G_SOURCE_REMOVE;
