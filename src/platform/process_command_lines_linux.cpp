@@ -1,9 +1,11 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <memory>
 #include <string_view>
 
@@ -23,14 +25,24 @@ std::string_view base_name(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The whole file, or absent when it cannot be read (the process ended meanwhile, or it belongs
-// to someone else).
+// The whole file, or absent when it cannot be read: the process ended meanwhile (reading its
+// files then fails with "No such process", which a C++ stream would throw), or it belongs to
+// someone else.
 std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> buffer{};
+  while (true) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      text.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      ::close(fd);
+      if (got < 0) return std::nullopt;
+      return text;
+    }
+  }
 }
 
 // The command line of one process when it is a client process; absent otherwise.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,41 @@ TEST_F(SystemCommandLines, AnEndedProcessIsNoLongerListed) {
   waitpid(pid, nullptr, 0);
   children_.clear();
   EXPECT_EQ(system_command_line_source()->read()->find("--app-port=999"), std::string::npos);
+}
+
+// Processes end all the time while the scan runs (a build, a browser); one that ends between the
+// scan opening its command line and reading it must be skipped, not fail the whole query.
+TEST_F(SystemCommandLines, ProcessesEndingDuringTheScanAreSkipped) {
+  start({"LeagueClientUx", "--app-port=4242"});
+  std::atomic<bool> scanning{true};
+  std::vector<std::thread> churn;
+  for (int n = 0; n < 4; ++n) {
+    churn.emplace_back([&] {
+      char program[] = "/bin/true";
+      char* argv[] = {program, nullptr};
+      while (scanning) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0) {
+          waitpid(pid, nullptr, 0);
+        }
+      }
+    });
+  }
+  const auto source = system_command_line_source();
+  int listed = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+    try {
+      const auto text = source->read();
+      if (text && contains(lines_of(*text), "LeagueClientUx --app-port=4242")) ++listed;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the scan failed: " << e.what();
+      break;
+    }
+  }
+  scanning = false;
+  for (auto& thread : churn) thread.join();
+  EXPECT_GT(listed, 0);
 }
 
 TEST(FixedCommandLines, HandsBackTheGivenText) {
