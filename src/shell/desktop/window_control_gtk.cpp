@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/autostart.hpp"
+#include "platform/helper_environment.hpp"
 
 namespace brisvane::shell::desktop {
 
@@ -156,7 +157,13 @@ void exec_program_again() {
   // The installed program's path rather than /proc/self/exe, which after an upgrade is still the
   // old program.
   const auto program = platform::current_executable();
-  if (!args.empty()) execv(program ? program.value().c_str() : "/proc/self/exe", argv.data());
+  // Without the options set for WebKit's helpers: the new program sets them again itself, and
+  // inherited it would take them for the user's and hand them to every program it starts.
+  platform::ProgramEnvironment environment;
+  if (!args.empty()) {
+    execve(program ? program.value().c_str() : "/proc/self/exe", argv.data(),
+           environment.entries());
+  }
   std::fprintf(stderr, "brisvane: restart failed: %s\n", std::strerror(errno));
 }
 
