@@ -54,10 +54,10 @@ constexpr const char* kMallocMmapThresholdBytes = "131072";
 constexpr guint kStorageFlushLimitMs = 5000;
 
 // The page's script is short handlers for clicks and the client's events, which the script
-// engine's interpreter runs fast enough (the picker opens as fast, and the page still takes some
-// 45,000 events a second). Its compilers would cost the web process about 11 MB more at idle, and
-// the code pages they touch stay with it after every release. Running no generated code also
-// leaves less to attack in a process that shows other players' names and data.
+// engine's interpreter runs fast enough (the page still takes some 45,000 events a second, and
+// the bridge's round trip is unchanged). Its compilers would cost the web process about 11 MB more
+// at idle, and the code pages they touch stay with it after every release. Running no generated
+// code also leaves less to attack in a process that shows other players' names and data.
 constexpr const char* kScriptEngineJit = "false";
 
 // An answer for the page that may be given on any thread; the WebKit objects it holds are only
