@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "platform/helper_environment.hpp"

@@ -158,7 +158,8 @@ void exec_program_again() {
   // old program.
   const auto program = platform::current_executable();
   // Without the options set for WebKit's helpers: the new program sets them again itself, and
-  // inherited it would take them for the user's and hand them to every program it starts.
+  // inherited they would look like the user's to it, so it would hand them to every program it
+  // starts.
   platform::ProgramEnvironment environment;
   if (!args.empty()) {
     execve(program ? program.value().c_str() : "/proc/self/exe", argv.data(),
