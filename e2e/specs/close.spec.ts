@@ -12,6 +12,8 @@ test("with minimize_to_tray absent the first close explains the tray once, then 
   bridge,
   artifactPath,
 }) => {
+  // Six closes, three cancels and a reload: more than a loaded two-core machine does in 30 s.
+  test.setTimeout(60_000);
   const app = new App(appPage);
   const dialog = new TrayCloseDialog(appPage);
 
