@@ -95,6 +95,32 @@ describe("leaderboard actions", () => {
     expect(leaderboardStore.getState().message).toBe("Error: offline");
   });
 
+  it("shows only the newest of overlapping loads, and keeps a message given meanwhile", async () => {
+    const answers: ((entries: ReturnType<typeof entry>[]) => void)[] = [];
+    native.handle(
+      "command",
+      "fetch_leaderboard",
+      () =>
+        new Promise((resolve) =>
+          answers.push((entries) => resolve({ success: true, message: "", entries })),
+        ),
+    );
+    const older = loadLeaderboard(services);
+    const newer = loadLeaderboard(services);
+    await expect.poll(() => answers.length).toBe(2);
+    answers[1]?.([entry({ name: "Newer" })]);
+    await newer;
+    leaderboardStore.setState({ addText: "Faker" });
+    await addFriend(services, "kr");
+    answers[0]?.([entry({ name: "Older" })]);
+    await older;
+    expect(leaderboardStore.getState().entries.map((e) => e.name)).toEqual(["Newer"]);
+    expect(leaderboardStore.getState()).toMatchObject({
+      loading: false,
+      message: "Use format: Name#Tag",
+    });
+  });
+
   it.each([
     ["Faker", "Use format: Name#Tag"],
     ["#KR1", ""],

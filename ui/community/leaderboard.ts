@@ -100,10 +100,14 @@ type CommunityServices = Pick<Services, "commands">;
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 // Each load replaces the list with its own answer; the last answer to arrive wins.
+// Loads overlap when the region changes while one is on its way; only the newest may show.
+let newestLoad = 0;
+
 export async function loadLeaderboard(services: CommunityServices): Promise<void> {
   const { session } = sessionStore.getState();
   if (!isSignedIn(session)) return;
   const { riotName, riotTag, selfRegion } = appStore.getState();
+  const load = ++newestLoad;
   leaderboardStore.setState({ loading: true, message: "" });
   try {
     const answer = await services.commands.fetchLeaderboard({
@@ -113,14 +117,19 @@ export async function loadLeaderboard(services: CommunityServices): Promise<void
       selfTag: riotTag.trim() || "NA1",
       selfRegion,
     });
-    leaderboardStore.setState({
-      entries: answer.entries,
-      message: answer.success ? "" : answer.message,
-    });
+    if (load !== newestLoad) return;
+    // A success leaves the message line alone: what the player was told meanwhile (a friend's
+    // Riot ID without its tag) stays.
+    leaderboardStore.setState(
+      answer.success
+        ? { entries: answer.entries }
+        : { entries: answer.entries, message: answer.message },
+    );
   } catch (error) {
+    if (load !== newestLoad) return;
     leaderboardStore.setState({ message: `Error: ${errorText(error)}` });
   } finally {
-    leaderboardStore.setState({ loading: false });
+    if (load === newestLoad) leaderboardStore.setState({ loading: false });
   }
 }
 
