@@ -99,8 +99,8 @@ type CommunityServices = Pick<Services, "commands">;
 
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// Each load replaces the list with its own answer; the last answer to arrive wins.
-// Loads overlap when the region changes while one is on its way; only the newest may show.
+// Each load replaces the list with its own answer. Loads overlap when the region changes while
+// one is on its way; only the newest may show.
 let newestLoad = 0;
 
 export async function loadLeaderboard(services: CommunityServices): Promise<void> {
