@@ -382,19 +382,22 @@ OrderedJson complete_google_sign_in(const CloudConfig& config, std::string_view 
   if (!store) return sign_in_failure(kRecordUnreadable);
   const auto path = document_path("users", uid);
   UserRecord record;
+  RecordSource source = RecordSource::read;
   auto read = store.value().read(path);
   if (read) {
     record = decode_user_record(read.value());
   } else if (read.error().kind == ReadFailureKind::not_found) {
     // Outcome ignored: the next browser sign-in finds no record and writes it again.
     store.value().write(path, browser_sign_in_record(email));
+    source = RecordSource::created;
   } else {
     // The record may exist with the player's settings: going on with defaults would let the
     // page's next save write over them.
     return sign_in_failure(kRecordUnreadable);
   }
   if (record.is_banned) return sign_in_failure("Account banned.", true);
-  return sign_in_success("Google sign-in successful.", {id_token, refresh_token, uid}, record);
+  return sign_in_success("Google sign-in successful.", {id_token, refresh_token, uid}, record,
+                         source);
 }
 
 BrowserSignIn::BrowserSignIn(CloudConfig cloud, GoogleSignInConfig config, util::EventSink& events)

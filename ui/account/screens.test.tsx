@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { endEventReplay, installTransport } from "../bridge";
@@ -280,6 +281,29 @@ describe("the verification screen", () => {
     fireEvent.click(verify);
     await waitFor(() => expect(appStore.getState().view).toBe("setup_username"));
     expect(native.requests.filter((r) => r.name === "request_email_verification")).toHaveLength(1);
+  });
+
+  it.each([
+    ["blanks, as mails set codes out", "424 242"],
+    ["dashes between the digits", "4-2-4-2-4-2"],
+    ["the mail's words around it", "Your code: 424242."],
+    ["more than six digits", "424242 9"],
+  ])("keeps the whole code pasted with %s", async (_name, pasted) => {
+    native.handle("command", "request_email_verification", () => ({
+      success: true,
+      verified: false,
+      message: "",
+    }));
+    const user = userEvent.setup();
+    render(<VerifyEmailScreen />);
+    await screen.findByRole("status");
+    const code = field("Verification code");
+    await user.click(code);
+    await user.paste(pasted);
+    expect(code.value).toBe("424242");
+    expect((screen.getByRole("button", { name: "Verify email" }) as HTMLButtonElement).disabled).toBe(
+      false,
+    );
   });
 
   it("counts the resend down from 60 s", async () => {
