@@ -29,10 +29,10 @@ TEST(GoogleFirstSignIn, OnlyTheSignInThatWritesTheRecordSaysSo) {
   EXPECT_EQ(stored.value()["fields"], browser_sign_in_record(email));
 
   // The record now holds what the page saved: the next sign-in reads it and creates nothing.
-  ASSERT_TRUE(testing::owner_write(document_path("users", uid),
-                                   {{"email", text_value(email)},
-                                    {"username", text_value("Rook")},
-                                    {"auto_lock_delay", u32_value(7)}}));
+  ASSERT_TRUE(
+      testing::owner_write(document_path("users", uid), {{"email", text_value(email)},
+                                                         {"username", text_value("Rook")},
+                                                         {"auto_lock_delay", u32_value(7)}}));
   auto again = google_sign_in(email);
   ASSERT_EQ(again["success"], true) << again;
   EXPECT_EQ(again["created_record"], false);

@@ -19,8 +19,8 @@ using testing::emulator_cloud;
 using util::Json;
 
 const std::vector<std::string> kLoginResultKeys = {
-    "success",  "is_admin",      "is_banned", "needs_username", "message",
-    "id_token", "refresh_token", "uid",       "username",       "settings", "created_record"};
+    "success",       "is_admin", "is_banned", "needs_username", "message",       "id_token",
+    "refresh_token", "uid",      "username",  "settings",       "created_record"};
 
 std::vector<std::string> keys_of(const ordered_json& object) {
   std::vector<std::string> keys;

@@ -405,9 +405,9 @@ describe("the verification screen", () => {
     await user.click(code);
     await user.paste(pasted);
     expect(code.value).toBe("424242");
-    expect((screen.getByRole("button", { name: "Verify email" }) as HTMLButtonElement).disabled).toBe(
-      false,
-    );
+    expect(
+      (screen.getByRole("button", { name: "Verify email" }) as HTMLButtonElement).disabled,
+    ).toBe(false);
   });
 
   it("counts the resend down from 60 s", async () => {

@@ -191,7 +191,10 @@ describe("completing a sign-in", () => {
       ["another account than the one registered", "other@example.com"],
     ])("gives way to the record of %s", async (_name, registered) => {
       if (registered !== "") noteRegistered(registered);
-      await completeSignIn("new@example.com", login({ settings: { ...record, theme: "freljord" } }));
+      await completeSignIn(
+        "new@example.com",
+        login({ settings: { ...record, theme: "freljord" } }),
+      );
       expect(guestPlan()).toEqual({ pick: "", delay: 0, theme: "freljord" });
       expect(calls("save_settings")).toEqual([]);
     });
