@@ -47,7 +47,8 @@ error_code prepare_listening_socket(boost::asio::ip::tcp::acceptor& acceptor) {
 }
 
 error_code keep_from_child_processes(boost::asio::ip::tcp::socket::native_handle_type socket) {
-  if (!::SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0)) {
+  if (!::SetHandleInformation(reinterpret_cast<HANDLE>(static_cast<SOCKET>(socket)),
+                              HANDLE_FLAG_INHERIT, 0)) {
     return {static_cast<int>(::GetLastError()), boost::system::system_category()};
   }
   return {};
