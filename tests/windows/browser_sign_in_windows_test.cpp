@@ -94,7 +94,9 @@ TEST(BrowserSignInListener, FlowsOneAfterAnotherShareTheFixedPortAndNoOneElseMay
     const std::string url = started(sign_in);
     ASSERT_EQ(port_of(url), c.redirect_port);
 
-    // Another program asking to share the port while the listener holds it is refused.
+    // Another program asking to share the port while the listener holds it is refused. Windows
+    // would let it share a port held without the exclusive option; Wine keeps Linux's rule there,
+    // so under Wine this shows only that the listener holds the port.
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor other(io);
     other.open(boost::asio::ip::tcp::v4());
