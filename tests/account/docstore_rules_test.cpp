@@ -218,29 +218,30 @@ TEST_F(DocstoreRules, OnlyAConfirmedTokenOrAnOperatorConfirmsAnAddress) {
     token_of(Actor::google);
     return document_path("users", google_.uid);
   }();
+  ASSERT_TRUE(testing::owner_write(theirs, registration_record(other_.email)));
   const Json confirmed = {{"email_verified", bool_value(true)}};
   run({
+      {"drop the unconfirmed flag by its mask", Actor::other,
+       updates(theirs, {"email_verified"}, {}), false},
+      {"drop the unconfirmed flag by a whole write", Actor::other,
+       writes(theirs, new_player_record(other_.email)), false},
+      {"confirm own address", Actor::other, updates(theirs, {"email_verified"}, confirmed), false},
+      {"save settings with the flag unconfirmed", Actor::other,
+       updates(theirs, {"theme"}, {{"theme", text_value("light")}}), true},
+      {"operator confirms a player", Actor::op, updates(theirs, {"email_verified"}, confirmed),
+       true},
+      {"operator clears the flag", Actor::op, updates(theirs, {"email_verified"}, {}), true},
       {"create own record already confirmed", Actor::self,
        writes(mine, browser_sign_in_record(self_.email)), false},
       {"create own record confirmed in a field update", Actor::self,
        updates(mine, {"email_verified"}, confirmed), false},
       {"register by e-mail (unconfirmed)", Actor::self,
        writes(mine, registration_record(self_.email)), true},
-      {"drop the unconfirmed flag by its mask", Actor::self, updates(mine, {"email_verified"}, {}),
-       false},
-      {"drop the unconfirmed flag by a whole write", Actor::self,
-       writes(mine, new_player_record(self_.email)), false},
-      {"confirm own address", Actor::self, updates(mine, {"email_verified"}, confirmed), false},
-      {"save settings with the flag unconfirmed", Actor::self,
-       updates(mine, {"theme"}, {{"theme", text_value("light")}}), true},
       {"confirm with a confirmed token", Actor::confirmed,
        updates(mine, {"email_verified"}, confirmed), true},
       {"drop the confirmed flag", Actor::confirmed, updates(mine, {"email_verified"}, {}), false},
       {"first Google sign-in, confirmed", Actor::google,
        writes(googles, browser_sign_in_record(google_.email)), true},
-      {"operator confirms a player", Actor::op, updates(theirs, {"email_verified"}, confirmed),
-       true},
-      {"operator clears the flag", Actor::op, updates(theirs, {"email_verified"}, {}), true},
   });
 }
 
