@@ -1,5 +1,6 @@
 // The access rules in cloud/docstore.rules, enforced by the document store emulator: each step
-// is one request as one actor, with the answer the rules must give.
+// is one request as one actor, with the answer the rules must give; then the program's own
+// commands, which must all still pass the same rules.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -370,7 +371,8 @@ class ProgramUnderTheRules : public ::testing::Test {
       : bridge_(testing::emulator_cloud(), {},
                 {"http://127.0.0.1:9/{route}", "", EmulatorPeer::get().docstore(), ""}) {}
 
-  // The command's answer says it did what was asked.
+  // The command's answer says it did what was asked: true, a non-empty list, a command result's
+  // success, or a document (get_app_config answers null when it cannot read one).
   void expect_done(const std::string& command, const Json& args) {
     const auto value = bridge_.value(command, args);
     const bool done = value.is_boolean()  ? value.get<bool>()
