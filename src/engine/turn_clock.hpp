@@ -38,12 +38,13 @@ class TurnClock {
 TurnClock& system_turn_clock();
 
 // How long before a turn's end the pick lock goes out at the latest, cutting a lock delay short.
-// Measured on a loaded 15-core machine shared by seven builds and simulators: a lock PATCH on
-// loopback took 0.5 ms at the median and under 60 ms at its slowest, and the engine's own wake-up
-// adds at most a cycle (200 ms). The client then has to carry the lock to the game's servers
-// over the player's internet connection, which takes a few hundred milliseconds on a poor line,
-// and its timer snapshot can lag the true end by as much. Two seconds covers all of it with room
-// to spare, while leaving a delay as long as it can be.
+// Measured against the simulator on a busy machine (a parallel build running, load about 12): an
+// action PATCH on the kept-alive connection took 0.3 ms at the median, 0.5 ms at p99 and 7 ms at
+// its slowest in 300, and the engine wakes for the lock at the exact moment, with one session
+// read before it. The client then has to carry the lock to the game's servers over the player's
+// internet connection, which takes up to a few hundred milliseconds on a poor line, and its timer
+// snapshot can lag the servers' end by as much. Two seconds covers all of it several times over,
+// and a machine stalled longer than that would miss any margin a player would accept.
 inline constexpr std::int64_t kLockSafetyMarginMs = 2'000;
 
 // The end of the turn `session`'s timer describes, in epoch ms: never later than
