@@ -231,7 +231,7 @@ void settle_lock(const Json& session, std::optional<LockAttempt>& pending, bool&
   if (attempt.answer == PatchAnswer::accepted) {
     locked = false;
     emit(status, retry_status);
-  } else if (attempt.answer == PatchAnswer::refused) {
+  } else if (attempt.answer == PatchAnswer::refused && attempt.on_turn) {
     ++refusals[attempt.champion];
     progress.lists_read = false;
   }
@@ -297,7 +297,7 @@ bool ban_step(ChampSelectClient& client, Availability& availability, const Slots
                      " action_id=" + std::to_string(action->id));
     const PatchAnswer answer = lock(client, action->id, *chosen);
     const bool ok = answer == PatchAnswer::accepted;
-    progress.pending_ban = LockAttempt{action->id, *chosen, answer};
+    progress.pending_ban = LockAttempt{action->id, *chosen, answer, true};
     emit(status, "Ban lock result: " + bool_text(ok));
     if (ok) {
       availability.take(*chosen);
@@ -363,8 +363,8 @@ DelayEnd wait_lock_delay(ChampSelectClient& client, TurnClock& clock, const RunF
 
 void pick_step(ChampSelectClient& client, Availability& availability,
                const AutomationConfig& config, const Slots& picks, ChampSelectProgress& progress,
-               const Json& session, std::int64_t cell_id, StatusReporter& status,
-               const RunFlag& running, TurnClock& clock) {
+               const Json& session, std::int64_t cell_id, const std::string& timer_phase,
+               StatusReporter& status, const RunFlag& running, TurnClock& clock) {
   const auto action = find_action(session, cell_id, "pick");
   if (!action) {
     note_idle(status, progress.pick_idle_reason, "No open pick action of yours — nothing to lock.");
@@ -418,7 +418,8 @@ void pick_step(ChampSelectClient& client, Availability& availability,
                    " action_id=" + std::to_string(action->id));
   const PatchAnswer answer = lock(client, action->id, *chosen);
   const bool ok = answer == PatchAnswer::accepted;
-  progress.pending_pick = LockAttempt{action->id, *chosen, answer};
+  progress.pending_pick =
+      LockAttempt{action->id, *chosen, answer, action->in_progress && timer_phase != "PLANNING"};
   if (OwnPickMemory* memory = own_pick_memory(progress, action->id)) {
     memory->lock_champion = *chosen;
   }
@@ -594,8 +595,8 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
     if (progress.ban_locked) emit(status, "All done! Good luck!");
     return;
   }
-  pick_step(client, availability, config, picks, progress, session, cell_id, status, running,
-            clock);
+  pick_step(client, availability, config, picks, progress, session, cell_id, timer_phase, status,
+            running, clock);
 }
 
 bool sleep_seconds_while_set(const RunFlag& running, std::uint64_t seconds) {

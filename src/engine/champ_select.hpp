@@ -26,6 +26,9 @@ struct LockAttempt {
   std::int64_t action = 0;
   std::int64_t champion = 0;
   PatchAnswer answer = PatchAnswer::failed;
+  // Sent on the player's turn (the action in progress, planning over). A lock before the turn is
+  // refused for the turn, not for the champion, so only these refusals count.
+  bool on_turn = true;
 
   bool operator==(const LockAttempt&) const = default;
 };

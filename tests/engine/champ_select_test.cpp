@@ -404,6 +404,15 @@ TEST_F(ChampSelectStep, ARefusalCountsOnlyWhileTheActionStaysOpen) {
       {"no answer, yet it took", PatchAnswer::failed, true, true, 0},
       {"no answer and still open", PatchAnswer::failed, false, false, 0},
   };
+  // Instant mode locks before the turn too; the client refuses those for the turn, not for the
+  // champion, and the lists are not read again for them.
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    client_.answer = [](const Patch&) { return PatchAnswer::refused; };
+    auto [messages, patches] = step(session("BAN_PICK", {{action(20, 1, "pick", false)}}));
+    EXPECT_EQ(patches.back(), (Patch{20, kAhri, true}));
+  }
+  EXPECT_EQ(progress_.pick_refusals[kAhri], 0);
+  EXPECT_EQ(client_.list_requests, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     progress_.reset();
