@@ -185,11 +185,17 @@ void remember_own_picks(const Json& session, std::int64_t cell_id, ChampSelectPr
 }
 
 // Whether an own pick action shows a champion the engine did not choose: the player's hand.
+// Open, it is a hover neither the engine's nor carried in from planning; completed, a champion
+// the engine neither locked nor hovered (the client locks a hover when the turn runs out).
 bool chosen_by_hand(const Json& action, ChampSelectProgress& progress) {
   const std::int64_t champion = champion_of(action);
   if (champion == 0) return false;
   const OwnPickMemory* memory = own_pick_memory(progress, int_field(action, "id").value_or(0));
-  return memory != nullptr && !memory->engine_choice(champion);
+  if (memory == nullptr) return false;
+  if (true_field(action, "completed")) {
+    return champion != memory->lock_champion && champion != memory->hovered;
+  }
+  return !memory->engine_choice(champion);
 }
 
 // The player's hand on their own pick makes the pick theirs for the rest of champion select.
@@ -197,12 +203,18 @@ void leave_pick_to_player_if_chosen(const Json& session, std::int64_t cell_id,
                                     ChampSelectProgress& progress, Availability& availability,
                                     StatusReporter& status) {
   const Json* by_hand = nullptr;
+  bool completed = false;
   for_each_action(session, [&](const Json& action) {
-    if (by_hand == nullptr && is_own_pick(action, cell_id) && chosen_by_hand(action, progress)) {
-      by_hand = &action;
-    }
+    if (!is_own_pick(action, cell_id)) return;
+    completed = completed || true_field(action, "completed");
+    if (by_hand == nullptr && chosen_by_hand(action, progress)) by_hand = &action;
   });
-  if (by_hand == nullptr) return;
+  if (by_hand == nullptr) {
+    // The player's own pick completed with the engine's choice: done, and no teammate's action
+    // is taken in its place.
+    if (completed) progress.pick_locked = true;
+    return;
+  }
   progress.pick_locked = true;
   progress.pick_left_to_player = true;
   progress.pending_pick.reset();

@@ -481,6 +481,8 @@ TEST_F(ChampSelectStep, ThePlayersOwnChoiceIsLeftAlone) {
        action(20, 1, "pick", true, false, kJinx), true},
       {"locked by hand", action(20, 1, "pick", false), action(20, 1, "pick", false, true, kJinx),
        true},
+      {"locked by hand before the first read", action(20, 1, "pick", false, true, kJinx),
+       action(20, 1, "pick", false, true, kJinx), true},
       {"the intent carried in from planning", action(20, 1, "pick", false, false, kJinx),
        action(20, 1, "pick", true, false, kJinx), false},
       {"the engine's own pre-hover", action(20, 1, "pick", false),
@@ -489,10 +491,12 @@ TEST_F(ChampSelectStep, ThePlayersOwnChoiceIsLeftAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     progress_.reset();
-    step(session("PLANNING", {{action(10, 1, "ban", true)}, {c.first_read, teammate}}));
+    const auto first =
+        step(session("PLANNING", {{action(10, 1, "ban", true)}, {c.first_read, teammate}}));
     progress_.ban_locked = true;
     auto [messages, patches] = step(session("BAN_PICK", {{c.later_read, teammate}}));
-    const bool said = has(messages, "You chose Jinx yourself — leaving your pick to you.");
+    const std::string yours = "You chose Jinx yourself — leaving your pick to you.";
+    const bool said = has(first.first, yours) || has(messages, yours);
     EXPECT_EQ(said, c.by_hand);
     if (c.by_hand) {
       EXPECT_TRUE(patches.empty());
