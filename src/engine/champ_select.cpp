@@ -611,16 +611,4 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
             running, clock);
 }
 
-bool sleep_seconds_while_set(const RunFlag& running, std::uint64_t seconds) {
-  // A condition-variable wait adds its duration to the clock, so a count near the 64-bit limit
-  // must be slept in pieces.
-  constexpr std::uint64_t kPieceSeconds = 3'600;
-  while (seconds > 0) {
-    const std::uint64_t piece = std::min(seconds, kPieceSeconds);
-    if (!running.sleep_while_set(std::chrono::seconds(piece))) return false;
-    seconds -= piece;
-  }
-  return running.is_set();
-}
-
 }  // namespace brisvane::engine

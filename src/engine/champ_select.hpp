@@ -125,8 +125,4 @@ void champ_select_step(ChampSelectClient& client, const AutomationConfig& config
                        const Json& session, StatusReporter& status, const RunFlag& running,
                        TurnClock& clock = system_turn_clock());
 
-// Sleeps whole seconds on `running` in pieces small enough for any 64-bit count. Returns whether
-// the flag is still set.
-bool sleep_seconds_while_set(const RunFlag& running, std::uint64_t seconds);
-
 }  // namespace brisvane::engine
