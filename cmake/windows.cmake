@@ -41,6 +41,9 @@ endforeach()
 enable_testing()
 include(cmake/brisvane_test.cmake)
 
+# The signature check's part of libsodium, built from the sources kept in the repository.
+add_subdirectory(third_party/libsodium)
+
 foreach(dir IN LISTS brisvane_library_dirs)
   add_subdirectory(${dir})
 endforeach()

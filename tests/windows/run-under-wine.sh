@@ -76,14 +76,31 @@ stop_sim() {
   sim_pid=
 }
 
+# Keys and signatures by Debian's minisign for the signature check's tests: both kinds over one
+# package, and one by another key.
+make_signatures() {
+  local dir=$1
+  mkdir -p "$dir"
+  minisign -G -W -f -p "$dir/release.pub" -s "$dir/release.key" >/dev/null
+  minisign -G -W -f -p "$dir/stranger.pub" -s "$dir/stranger.key" >/dev/null
+  head -c 300000 /dev/urandom >"$dir/package"
+  minisign -S -s "$dir/release.key" -m "$dir/package" -t "brisvane test" >/dev/null
+  minisign -S -l -s "$dir/release.key" -m "$dir/package" -x "$dir/package.legacy.minisig" \
+    -t "brisvane test" >/dev/null
+  minisign -S -s "$dir/stranger.key" -m "$dir/package" -x "$dir/stranger.minisig" \
+    -t "brisvane test" >/dev/null
+}
+
 unit() {
   start_sim
   local token=$sim_token
+  make_signatures "$run_root/minisign"
   BRISVANE_TEST_SIM_PORT="$(cat "$sim_dir/ready")" \
     BRISVANE_TEST_SIM_TOKEN="$token" \
     BRISVANE_TEST_SIM_AUTH="$(printf 'riot:%s' "$token" | base64 -w0)" \
     BRISVANE_TEST_SIM_CA="$(windows_path "$sim_dir/ca.pem")" \
     BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/riotgames.pem")" \
+    BRISVANE_TEST_MINISIGN_DIR="$(windows_path "$run_root/minisign")" \
     "$here/wine-run.sh" "$windows_build/bin/windows_tests.exe" --gtest_filter="${BRISVANE_GTEST_FILTER:-*}"
   stop_sim
 }
