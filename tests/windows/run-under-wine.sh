@@ -6,6 +6,23 @@
 # plays a champion select through it); all by default. Everything runs
 # in a fresh Wine prefix that is removed at the end.
 set -euo pipefail
+
+# The discovery tests and the serve suite find their League client by scanning every process
+# (Wine shows the stand-in PowerShell this system's /proc), so another simulator started as a
+# client on this machine would stand in for the run's. Where the system allows it, the run goes on
+# in a PID namespace of its own, as the end-to-end suite does: it sees only its own processes, and
+# when it ends the kernel ends everything left in it. Elsewhere a foreign client stops the run
+# (refuse_foreign_clients).
+if [ -z "${BRISVANE_WINE_ISOLATED:-}" ]; then
+  for flags in "" "--user --map-root-user"; do
+    # shellcheck disable=SC2086 # the flags are words
+    if unshare $flags --pid --fork --mount-proc true 2>/dev/null; then
+      # shellcheck disable=SC2086
+      BRISVANE_WINE_ISOLATED=1 exec unshare $flags --pid --fork --mount-proc --kill-child "$0" "$@"
+    fi
+  done
+fi
+
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 windows_build="$(cd "$1" && pwd)"
@@ -56,6 +73,24 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 sim_dir="$run_root/sim"
 sim_token=
+# Stops the run, naming them, when League client look-alikes other than the run's own are
+# visible: a test would find one of them in place of its simulator.
+refuse_foreign_clients() {
+  local own_port=${1:-} found= entry argv0 cmdline
+  for entry in /proc/[0-9]*; do
+    argv0=$(tr '\0' '\n' <"$entry/cmdline" 2>/dev/null | sed -n 1p) || continue
+    case "${argv0##*/}" in LeagueClientUx | LeagueClientUx.exe) ;; *) continue ;; esac
+    cmdline=$(tr '\0' ' ' <"$entry/cmdline" 2>/dev/null) || continue
+    if [ -n "$own_port" ] && [[ " $cmdline " == *" --app-port=$own_port "* ]]; then continue; fi
+    found+="  pid ${entry#/proc/}: ${cmdline:0:160}"$'\n'
+  done
+  if [ -n "$found" ]; then
+    printf 'windows tests: another League client look-alike runs on this machine and this system\n' >&2
+    printf 'gives the run no PID namespace of its own; stop it and run again:\n%s' "$found" >&2
+    exit 1
+  fi
+}
+
 # The simulator as a League client look-alike, its CA in $sim_dir/ca.pem.
 start_sim() {
   mkdir -p "$sim_dir"
@@ -69,6 +104,7 @@ start_sim() {
     sleep 0.1
   done
   [ -s "$sim_dir/ready" ] || { cat "$run_root/lcu-sim.log" >&2; echo "the simulator did not start" >&2; exit 1; }
+  refuse_foreign_clients "$(cat "$sim_dir/ready")"
 }
 stop_sim() {
   kill "$sim_pid" 2>/dev/null || true
