@@ -166,6 +166,9 @@ TEST_F(UninstallCleanup, DeletesOnlyStaleEntriesOfOtherVersions) {
       {kWow, L"{E5}", L"Brisvane", L"1.0.68", L"brisvane", L"", true},
       // Another program's entry is never touched.
       {kWow, L"brisvane-helper", L"Other App", L"0.1", L"Brisvane", L"\"" + gone + L"\"", true},
+      // The installer's own entry, whatever it holds, as an older installer wrote it.
+      {kNative, L"BrisvanePerUser", L"Brisvane", L"1.0.61", L"Brisvane", L"\"" + gone + L"\" /S",
+       true},
       // An entry without a version differs from the running one.
       {kWow, L"{F6}", L"Brisvane", L"", L"Brisvane", L"", false},
   };
