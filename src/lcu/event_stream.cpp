@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "lcu/event_stream_transport.hpp"
 #include "util/json_read.hpp"
