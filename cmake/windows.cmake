@@ -51,6 +51,8 @@ add_subdirectory(src/ui_assets)
 add_subdirectory(src/shell)
 add_subdirectory(src/shell/desktop_windows)
 add_subdirectory(tests/windows)
+# The engine benchmark, built on request (`--target bench-engine`) and run by hand under Wine.
+add_subdirectory(bench/engine EXCLUDE_FROM_ALL)
 
 # The webview library the window loads, pinned by checksum (scripts/fetch-webview fetches it) and
 # shipped beside the program with its licence. The build refuses a DLL whose checksum differs.

@@ -2,7 +2,8 @@
 
 // The League client's event stream: WAMP 1.0 over a WebSocket on the HTTPS port
 // (wss://127.0.0.1:<port>/), the same Basic authorisation, and the same pinned root and name
-// check as the HTTPS connection. Subscribes to the whole stream and routes events by their uri.
+// check as the HTTPS connection. Subscribes to the whole stream and routes events by their uri;
+// reconnects with a back-off while the client is away.
 
 #include <chrono>
 #include <cstddef>
@@ -10,9 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-// Included before any Boost header by the implementation: this Boost's coroutine support uses
-// std::exchange without including <utility> itself.
-#include <utility>
 
 #include "lcu/event_source.hpp"
 

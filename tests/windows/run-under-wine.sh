@@ -55,6 +55,10 @@ finish() {
   local status=$?
   [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  # Simulators the Windows tests started and, crashed, did not stop.
+  for pid_file in "$run_root"/sims/*/pid; do
+    [ -f "$pid_file" ] && kill "$(cat "$pid_file")" 2>/dev/null || true
+  done
   "$wineserver" -k 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$run_root"
@@ -140,6 +144,7 @@ unit() {
     BRISVANE_TEST_SIM_CA="$(windows_path "$sim_dir/ca.pem")" \
     BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/riotgames.pem")" \
     BRISVANE_TEST_MINISIGN_DIR="$(windows_path "$run_root/minisign")" \
+    BRISVANE_TEST_LCU_SIM="$linux_build/bin/lcu-sim" BRISVANE_TEST_SIM_ROOT="$run_root/sims" \
     "$here/wine-run.sh" "$windows_build/bin/windows_tests.exe" --gtest_filter="${BRISVANE_GTEST_FILTER:-*}"
   stop_sim
 }
