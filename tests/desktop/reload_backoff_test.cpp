@@ -1,10 +1,10 @@
-#include "shell/desktop/reload_backoff.hpp"
+#include "shell/reload_backoff.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace brisvane::shell::desktop {
+namespace brisvane::shell {
 namespace {
 
 using std::chrono::milliseconds;
@@ -63,4 +63,4 @@ TEST(ReloadBackoff, QuickDeathsWaitLongerEachTimeAndALongLifeStartsOver) {
 }
 
 }  // namespace
-}  // namespace brisvane::shell::desktop
+}  // namespace brisvane::shell

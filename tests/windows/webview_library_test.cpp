@@ -10,6 +10,8 @@ TEST(WebviewLibrary, TheBundledDllLoadsAndTellsItsVersion) {
   auto library = WebviewLibrary::load(bundled_webview_path());
   ASSERT_TRUE(library.ok()) << library.error();
   EXPECT_EQ(library.value()->version(), "0.12.0");
+  // The way to the runtime's controller, which the memory and crash knobs need.
+  EXPECT_NE(library.value()->api().get_native_handle, nullptr);
 }
 
 TEST(WebviewLibrary, AMissingDllIsAClearFailure) {

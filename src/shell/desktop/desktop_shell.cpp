@@ -16,10 +16,10 @@
 #include "shell/desktop/main_thread.hpp"
 #include "shell/desktop/page_download.hpp"
 #include "shell/desktop/page_scripts.hpp"
-#include "shell/desktop/reload_backoff.hpp"
 #include "shell/desktop/tray.hpp"
 #include "shell/desktop/web_memory/web_memory_protocol.hpp"
 #include "shell/desktop/window_control_gtk.hpp"
+#include "shell/reload_backoff.hpp"
 #include "util/json_read.hpp"
 
 namespace brisvane::shell::desktop {

@@ -13,12 +13,15 @@
 // clang-format on
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "platform/url_opener.hpp"
 #include "platform/windows_text.hpp"
+#include "shell/desktop_windows/web_view_knobs.hpp"
 #include "shell/desktop_windows/webview_library.hpp"
 #include "shell/page_config.hpp"
 #include "shell/run_modes.hpp"
@@ -39,6 +42,14 @@ constexpr UINT kTrayMessage = WM_APP + 2;
 constexpr UINT kTrayShow = 1;
 constexpr UINT kTrayQuit = 2;
 constexpr COLORREF kBackground = RGB(0x01, 0x0A, 0x13);
+constexpr UINT_PTR kReloadTimer = 1;
+// The window property that holds the web view's knobs (a property of our own name, so nothing
+// the webview library keeps on the window is touched).
+constexpr wchar_t kKnobsProperty[] = L"BrisvaneWebViewKnobs";
+
+win::WebViewKnobs* knobs_of(HWND window) {
+  return static_cast<win::WebViewKnobs*>(GetPropW(window, kKnobsProperty));
+}
 
 int scaled(HWND window, int logical) {
   const UINT dpi = window != nullptr ? GetDpiForWindow(window) : 96;
@@ -59,6 +70,7 @@ void show_and_focus(HWND window) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
+  if (auto* knobs = knobs_of(window)) knobs->set_hidden(false);
 }
 
 void show_tray_menu(HWND window) {
@@ -112,6 +124,13 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_SIZE:
       fit_children(window);
       break;
+    case WM_TIMER:
+      if (wparam == kReloadTimer) {
+        KillTimer(window, kReloadTimer);
+        if (auto* knobs = knobs_of(window)) knobs->reload_due();
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND: {
       RECT area{};
       GetClientRect(window, &area);
@@ -121,6 +140,8 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 1;
     }
     case WM_DESTROY:
+      KillTimer(window, kReloadTimer);
+      RemovePropW(window, kKnobsProperty);
       PostQuitMessage(0);
       return 0;
     default:
@@ -191,7 +212,10 @@ class Win32WindowControl final : public WindowControl {
   WindowResult hide() override {
     if (!tray_) return WindowResult::failure("No tray icon could bring the window back.");
     // Hidden, it keeps its size, position and page.
-    on_window([this] { ShowWindow(window_, SW_HIDE); });
+    on_window([this] {
+      ShowWindow(window_, SW_HIDE);
+      if (auto* knobs = knobs_of(window_)) knobs->set_hidden(true);
+    });
     return Done{};
   }
   void show() override {
@@ -302,11 +326,26 @@ int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
 
   const std::string address =
       "http://127.0.0.1:" + std::to_string(port.value()) + "/?token=" + *token;
+  // Less memory in the tray, and the page back after its web process died, through the runtime's
+  // controller; each knob is off, said once, where the runtime or the library lacks its part.
+  std::optional<win::WebViewKnobs> knobs;
+  knobs.emplace(
+      api.get_native_handle != nullptr
+          ? api.get_native_handle(view, win::kNativeHandleBrowserController)
+          : nullptr,
+      [main_window](std::chrono::milliseconds wait) {
+        SetTimer(main_window, kReloadTimer, static_cast<UINT>(wait.count()), nullptr);
+      },
+      [&api, view, &address] { api.navigate(view, address.c_str()); },
+      [](const std::string& line) { std::cerr << "brisvane: " << line << "\n"; });
+  SetPropW(main_window, kKnobsProperty, &*knobs);
+
   fit_children(main_window);
   api.navigate(view, address.c_str());
   ShowWindow(main_window, SW_SHOW);
   api.run(view);  // the message loop, until the window is destroyed
 
+  knobs.reset();
   window.attach(nullptr);
   if (tray.hWnd != nullptr) Shell_NotifyIconW(NIM_DELETE, &tray);
   asset_urls.attach(nullptr);

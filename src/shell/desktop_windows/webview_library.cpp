@@ -45,6 +45,8 @@ util::Result<std::shared_ptr<WebviewLibrary>, std::string> WebviewLibrary::load(
     return Out::failure("the web view library " + platform::win::narrow(path) +
                         " lacks a function the window needs");
   }
+  // The window's memory and crash knobs need it; the window works without.
+  look_up(module, "webview_get_native_handle", a.get_native_handle);
   return library;
 }
 

@@ -36,7 +36,12 @@ struct WebviewApi {
   int (*return_)(webview_t, const char* id, int status, const char* result) = nullptr;
   int (*set_size)(webview_t, int width, int height, int hints) = nullptr;
   const WebviewVersion* (*version)() = nullptr;
+  // Optional: null where the library lacks it. `kind` is one of the kinds below.
+  void* (*get_native_handle)(webview_t, int kind) = nullptr;
 };
+
+// webview_native_handle_kind_t: the browser controller is the runtime's ICoreWebView2Controller.
+constexpr int kNativeHandleBrowserController = 2;
 
 class WebviewLibrary {
  public:

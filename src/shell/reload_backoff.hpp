@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-namespace brisvane::shell::desktop {
+namespace brisvane::shell {
 
 class ReloadBackoff {
  public:
@@ -27,4 +27,4 @@ class ReloadBackoff {
   std::chrono::milliseconds last_wait_{0};
 };
 
-}  // namespace brisvane::shell::desktop
+}  // namespace brisvane::shell

@@ -1,8 +1,8 @@
-#include "shell/desktop/reload_backoff.hpp"
+#include "shell/reload_backoff.hpp"
 
 #include <algorithm>
 
-namespace brisvane::shell::desktop {
+namespace brisvane::shell {
 
 std::chrono::milliseconds ReloadBackoff::died(Clock::time_point now) {
   // The page's life is counted from when its reload was due, not from when it died before.
@@ -18,4 +18,4 @@ std::chrono::milliseconds ReloadBackoff::died(Clock::time_point now) {
   return last_wait_;
 }
 
-}  // namespace brisvane::shell::desktop
+}  // namespace brisvane::shell
