@@ -41,6 +41,7 @@ TEST(AfterProcessFailure, OnlyThePagesOwnProcessReloadsAndTheBrowserProcessEndsT
 // references so a test sees that the knobs give back all they took.
 struct FakeRuntime {
   bool offers_memory_target = true;
+  HRESULT level_answer = S_OK;
   int references = 0;  // taken and not given back
   std::vector<wv::MemoryUsageTargetLevel> levels;
   wv::ProcessFailedEventHandler* handler = nullptr;
@@ -108,7 +109,7 @@ struct FakeRuntime {
   static HRESULT STDMETHODCALLTYPE put_level(wv::CoreWebView2_19* self,
                                              wv::MemoryUsageTargetLevel level) {
     of(self)->levels.push_back(level);
-    return S_OK;
+    return of(self)->level_answer;
   }
 
   static constexpr wv::CoreWebView2ControllerVtbl kControllerVtbl = [] {
@@ -197,6 +198,23 @@ TEST(WebViewKnobs, TheTrayLowersTheMemoryTargetAndShowingRestoresIt) {
   // Everything taken is given back.
   EXPECT_EQ(runtime.references, 0);
   EXPECT_EQ(runtime.removed_tokens, std::vector<std::int64_t>{77});
+  runtime.handler->lpVtbl->unknown.Release(runtime.handler);
+}
+
+TEST(WebViewKnobs, ARefusedMemoryTargetIsSaidOnceAndNotAskedAgain) {
+  FakeRuntime runtime;
+  runtime.level_answer = E_FAIL;
+  Recorded seen;
+  {
+    WebViewKnobs knobs = make_knobs(&runtime.controller, seen);
+    knobs.set_hidden(true);
+    knobs.set_hidden(false);
+    knobs.set_hidden(true);
+  }
+  EXPECT_EQ(runtime.levels, std::vector<wv::MemoryUsageTargetLevel>{wv::kMemoryUsageLow});
+  ASSERT_EQ(seen.lines.size(), 1u);
+  EXPECT_NE(seen.lines[0].find("refused"), std::string::npos) << seen.lines[0];
+  EXPECT_EQ(runtime.references, 0);
   runtime.handler->lpVtbl->unknown.Release(runtime.handler);
 }
 

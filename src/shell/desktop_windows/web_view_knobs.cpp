@@ -146,7 +146,11 @@ void WebViewKnobs::set_hidden(bool hidden) {
   const HRESULT result = memory_->lpVtbl->put_MemoryUsageTargetLevel(
       memory_, hidden ? wv::kMemoryUsageLow : wv::kMemoryUsageNormal);
   if (FAILED(result)) {
-    log_("the web view refused its memory target (" + hresult_text(result) + ")");
+    // Said once: the knob stays off from here on.
+    log_("the web view refused its memory target (" + hresult_text(result) +
+         "): it keeps its memory while in the tray");
+    memory_->lpVtbl->unknown.Release(memory_);
+    memory_ = nullptr;
     return;
   }
   low_memory_ = hidden;
