@@ -15,9 +15,11 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <map>
 #include <thread>
 
 #include "util/json_read.hpp"
+#include "util/text.hpp"
 
 namespace brisvane::lcu {
 
@@ -36,22 +38,45 @@ struct WatchedUri {
   Watched what;
   std::string_view uri;
   std::string_view quoted;  // as it stands in a frame
+  bool ticks;               // sent again every second with only its clocks moved
 };
 
 constexpr WatchedUri kWatched[] = {
     {Watched::gameflow_phase, "/lol-gameflow/v1/gameflow-phase",
-     R"("/lol-gameflow/v1/gameflow-phase")"},
+     R"("/lol-gameflow/v1/gameflow-phase")", false},
+    {Watched::search, "/lol-matchmaking/v1/search", R"("/lol-matchmaking/v1/search")", true},
     {Watched::ready_check, "/lol-matchmaking/v1/ready-check",
-     R"("/lol-matchmaking/v1/ready-check")"},
+     R"("/lol-matchmaking/v1/ready-check")", true},
     {Watched::champ_select_session, "/lol-champ-select/v1/session",
-     R"("/lol-champ-select/v1/session")"},
+     R"("/lol-champ-select/v1/session")", false},
 };
 
 using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
+// A name that says time ("timer", "timeInQueue", "estimatedQueueTime", "penaltyTimeRemaining").
+bool names_a_clock(std::string_view key) {
+  return util::to_lower(key).find("time") != std::string::npos;
+}
+
+void drop_clocks(util::Json& value) {
+  if (value.is_array()) {
+    for (util::Json& element : value) drop_clocks(element);
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto it = value.begin(); it != value.end();) {
+    if (it.value().is_number() && names_a_clock(it.key())) {
+      it = value.erase(it);
+    } else {
+      drop_clocks(it.value());
+      ++it;
+    }
+  }
+}
+
 }  // namespace
 
-std::optional<Watched> route_event(std::string_view frame) {
+std::optional<RoutedEvent> route_event(std::string_view frame) {
   // The stream carries every resource of the client, some of them megabytes long, many times a
   // second; a search for the quoted uri is far cheaper than a parse and rules out nearly all.
   bool candidate = false;
@@ -69,7 +94,13 @@ std::optional<Watched> route_event(std::string_view frame) {
   const auto uri = util::read_text(util::field(message[2], "uri"));
   if (!uri) return std::nullopt;
   for (const WatchedUri& w : kWatched) {
-    if (*uri == w.uri) return w.what;
+    if (*uri != w.uri) continue;
+    if (!w.ticks) return RoutedEvent{w.what, std::nullopt};
+    // A Delete without data settles as null: gone is a change from anything.
+    const util::Json* data = util::field(message[2], "data");
+    util::Json settled = data ? *data : util::Json();
+    drop_clocks(settled);
+    return RoutedEvent{w.what, settled.dump()};
   }
   return std::nullopt;
 }
@@ -178,7 +209,11 @@ struct ClientEventStream::Impl {
       subscribed = true;
       ++subscriptions;
       live = true;
+      // Whatever changed while there was no subscription went unannounced.
+      listener(Watched::connection);
 
+      // What each ticking resource last settled as on this connection.
+      std::map<Watched, std::string> settled;
       beast::flat_buffer buffer;
       while (!stopping) {
         buffer.clear();
@@ -187,11 +222,20 @@ struct ClientEventStream::Impl {
         // The first frame after a subscribe is empty; route_event passes over it unparsed.
         const auto data = buffer.cdata();
         const std::string_view frame(static_cast<const char*>(data.data()), data.size());
-        if (const auto what = route_event(frame)) listener(*what);
+        auto event = route_event(frame);
+        if (!event) continue;
+        if (event->settled) {
+          auto [at, first] = settled.try_emplace(event->what, *event->settled);
+          if (!first && at->second == *event->settled) continue;  // only its clocks moved
+          at->second = std::move(*event->settled);
+        }
+        listener(event->what);
       }
     } while (false);
     live = false;
     current = nullptr;
+    // From now on nothing is announced: a listener waiting on announcements must look itself.
+    if (subscribed && !stopping) listener(Watched::connection);
     co_return subscribed;
   }
 
