@@ -149,8 +149,9 @@ void ready_check_to_accept(LcuSimProcess& sim, const std::string& before, const 
   if (!withheld) sim.wait_for_subscribers(1);
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
-    sim.phase(before);
+    // Counted before the change: with the stream on the status can come before the next line.
     const std::size_t seen = run.sink().size();
+    sim.phase(before);
     run.sink().wait_for_message(status, seen);
     sim.clear_requests();
     jitter();
@@ -179,8 +180,8 @@ void pick_turn_to_lock(LcuSimProcess& sim, bool withheld) {
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
     // A game in between resets the run's champion-select progress.
-    sim.phase("InProgress");
     std::size_t seen = run.sink().size();
+    sim.phase("InProgress");
     run.sink().wait_for_message("Game in progress — gl hf!", seen);
     seen = run.sink().size();
     sim.put_session(session(false));
