@@ -41,6 +41,9 @@ endforeach()
 enable_testing()
 include(cmake/brisvane_test.cmake)
 
+# The signature check's part of libsodium, built from the sources kept in the repository.
+add_subdirectory(third_party/libsodium)
+
 foreach(dir IN LISTS brisvane_library_dirs)
   add_subdirectory(${dir})
 endforeach()
@@ -48,6 +51,8 @@ add_subdirectory(src/ui_assets)
 add_subdirectory(src/shell)
 add_subdirectory(src/shell/desktop_windows)
 add_subdirectory(tests/windows)
+# The engine benchmark, built on request (`--target bench-engine`) and run by hand under Wine.
+add_subdirectory(bench/engine EXCLUDE_FROM_ALL)
 
 # The webview library the window loads, pinned by checksum (scripts/fetch-webview fetches it) and
 # shipped beside the program with its licence. The build refuses a DLL whose checksum differs.
@@ -98,3 +103,23 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/brisvane.rc PROPERTIES
 target_sources(brisvane PRIVATE ${CMAKE_BINARY_DIR}/brisvane.rc)
 add_custom_target(brisvane_icon DEPENDS ${BRISVANE_ICO})
 add_dependencies(brisvane brisvane_icon)
+
+# The installer (packaging/windows/brisvane.nsi): a per-user NSIS installer of the program, its
+# webview library and that library's licence, into packages/.
+find_program(BRISVANE_MAKENSIS makensis)
+if(NOT BRISVANE_MAKENSIS)
+  message(FATAL_ERROR "The Windows installer needs makensis (scripts/install-deps installs nsis).")
+endif()
+set(BRISVANE_INSTALLER
+    ${CMAKE_BINARY_DIR}/packages/Brisvane_${PROJECT_VERSION}_x64-setup.exe)
+add_custom_command(
+  OUTPUT ${BRISVANE_INSTALLER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packages
+  COMMAND ${BRISVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM_DIR=${CMAKE_BINARY_DIR}/bin
+          -DICON=${BRISVANE_ICO} -DOUTFILE=${BRISVANE_INSTALLER}
+          ${PROJECT_SOURCE_DIR}/packaging/windows/brisvane.nsi
+  DEPENDS brisvane brisvane_webview_dll ${BRISVANE_ICO}
+          ${PROJECT_SOURCE_DIR}/packaging/windows/brisvane.nsi
+  COMMENT "Building the Windows installer"
+  VERBATIM)
+add_custom_target(brisvane_installer ALL DEPENDS ${BRISVANE_INSTALLER})

@@ -10,6 +10,7 @@ import {
   type Cloud,
 } from "../fixtures/cloud";
 import { Account } from "../pages/account";
+import { DraftPlan } from "../pages/draft-plan";
 
 // A new user's road through the account, against the cloud emulators and the companion
 // stand-in: each test goes on from where the one before left the account.
@@ -31,15 +32,26 @@ async function reloadSignedIn(page: Page, account: Account) {
   await account.expectSignedInAs(username);
 }
 
-test("a new user registers, verifies the e-mail, chooses a username, and a changed setting reaches the user record", async ({
+test("a guest plans a draft, registers, verifies the e-mail, chooses a username, keeps the plan, and a changed setting reaches the user record", async ({
   appPage,
   cloud,
   artifactPath,
 }) => {
   // Four screens, a verification mail and a debounced save against the emulators: on a loaded
   // two-core machine the whole flow takes longer than the default 30 s.
-  test.setTimeout(90_000);
+  test.setTimeout(120_000);
   const account = new Account(appPage);
+  // What a guest sets up before signing up: a pick, a lock delay and a theme.
+  const plan = new DraftPlan(appPage);
+  await plan.choose("Primary Pick", "Lux");
+  await account.openSettings();
+  for (let i = 0; i < 3; i++)
+    await account.settings.getByRole("button", { name: "Longer lock delay" }).click();
+  await account.settings.getByRole("button", { name: "Appearance" }).click();
+  await account.settings.locator('[data-theme-key="blood-moon"]').click();
+  await account.settings.getByRole("button", { name: "Save Settings" }).click();
+  await account.settings.getByRole("button", { name: "Close settings" }).click();
+
   await account.openSignIn();
   await appPage.screenshot({
     path: artifactPath("account-sign-in-email.png"),
@@ -76,7 +88,11 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
     path: artifactPath("account-verify-email.png"),
     animations: "disabled",
   });
-  await code.fill(await mailedCode(cloud, email));
+  // Pasted as the mail sets it out, in two groups of three.
+  const mailed = await mailedCode(cloud, email);
+  await code.fill("");
+  await appPage.keyboard.insertText(`${mailed.slice(0, 3)} ${mailed.slice(3)}`);
+  await expect(code).toHaveValue(mailed);
   await account.verifyScreen.getByRole("button", { name: "Verify email" }).click();
 
   await expect(account.usernameScreen).toBeVisible({ timeout: 10_000 });
@@ -88,9 +104,26 @@ test("a new user registers, verifies the e-mail, chooses a username, and a chang
   await account.usernameScreen.getByRole("button", { name: "Continue →" }).click();
   await account.expectSignedInAs(username);
 
+  // The new account started from the guest's plan and keeps it in its record.
+  await expect(plan.slot("Primary Pick")).toHaveAccessibleName("Primary Pick: Lux");
+  await expect(appPage.locator("html")).toHaveAttribute("data-theme", "blood-moon");
+  await expect
+    .poll(
+      async () => {
+        const f = (await userRecord(cloud)).fields;
+        return [
+          f["pick_champ"]?.["stringValue"],
+          f["auto_lock_delay"]?.["integerValue"],
+          f["theme"]?.["stringValue"],
+        ];
+      },
+      { timeout: 10_000 },
+    )
+    .toEqual(["Lux", "3", "blood-moon"]);
+
   await account.openSettings();
-  await account.settings.getByRole("button", { name: "Longer lock delay" }).click();
-  await account.settings.getByRole("button", { name: "Longer lock delay" }).click();
+  await expect(account.settings.getByTestId("lock-delay-value")).toHaveText("3s");
+  await account.settings.getByRole("button", { name: "Shorter lock delay" }).click();
   await account.settings.getByRole("button", { name: "Save Settings" }).click();
   await expect(account.settings.getByText("✓ Saved")).toBeVisible();
   await appPage.screenshot({ path: artifactPath("settings-general.png"), animations: "disabled" });

@@ -88,7 +88,8 @@ test("an announcement for specific users is not shown to a guest", async ({
   await publish(bridge, operatorToken, "Testers: try the new picker", "users", [player.uid]);
   const read = appPage.waitForResponse((r) => r.url().includes("/documents/config/announcement"));
   await appPage.reload();
-  expect((await read).ok()).toBe(true);
+  // The document store refuses it to a guest; the page shows nothing, as for no announcement.
+  expect((await read).status()).toBe(403);
   await expect(appPage.getByRole("dialog", { name: "Announcement" })).toBeHidden();
   await publish(bridge, operatorToken, "", "all");
 });

@@ -1,157 +1,28 @@
 #include "account/browser_sign_in.hpp"
 
-#ifdef _WIN32
-// clang-format off
-// The other Windows headers need what <windows.h> defines, so it comes first.
-#include <winsock2.h>
-#include <windows.h>
-#include <bcrypt.h>
-// clang-format on
-#else
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/random.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <array>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <iostream>
+#include <list>
+#include <utility>
 
+#include "account/browser_sign_in_system.hpp"
 #include "account/companion_service.hpp"
 #include "account/user_record.hpp"
+#include "util/percent_encoding.hpp"
 #include "util/text.hpp"
 
 namespace brisvane::account {
 namespace {
 
-// The few socket calls the listener makes, on both systems. Windows socket handles fit in an
-// int (the system keeps handles 32-bit for 32-bit programs), so the listener's int slots hold
-// them as they hold descriptors on Linux.
-#ifdef _WIN32
-using pollfd = WSAPOLLFD;
-using ssize_t = long long;
-constexpr int MSG_NOSIGNAL = 0;
-constexpr int SOCK_CLOEXEC = 0;
-
-bool sockets_ready() {
-  static const bool ready = [] {
-    WSADATA data{};
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return ready;
-}
-
-int open_socket() {
-  if (!sockets_ready()) return -1;
-  // Not inherited by the programs this process starts.
-  const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                              WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-  return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
-}
-void close_socket(int fd) {
-  ::closesocket(static_cast<SOCKET>(fd));
-}
-int poll_sockets(pollfd* fds, unsigned long count, int timeout_ms) {
-  return ::WSAPoll(fds, count, timeout_ms);
-}
-int accept_connection(int listener) {
-  const SOCKET s = ::accept(static_cast<SOCKET>(listener), nullptr, nullptr);
-  return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
-}
-ssize_t send_bytes(int fd, const char* data, std::size_t size) {
-  return ::send(static_cast<SOCKET>(fd), data, static_cast<int>(size), 0);
-}
-ssize_t receive_bytes(int fd, char* data, std::size_t size) {
-  return ::recv(static_cast<SOCKET>(fd), data, static_cast<int>(size), 0);
-}
-bool fill_random(unsigned char* bytes, std::size_t size) {
-  return BCRYPT_SUCCESS(
-      BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
-}
-// WSAPoll waits on sockets only, so the stop signal is a connected loopback pair: [0] is polled,
-// a byte written to [1] wakes it.
-bool open_stop_pair(int (&pair)[2]) {
-  const int listener = open_socket();
-  if (listener < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int size = sizeof address;
-  bool ok = ::bind(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address),
-                   sizeof address) == 0 &&
-            ::listen(static_cast<SOCKET>(listener), 1) == 0 &&
-            ::getsockname(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&address),
-                          &size) == 0;
-  const int writer = ok ? open_socket() : -1;
-  ok = ok && writer >= 0 &&
-       ::connect(static_cast<SOCKET>(writer), reinterpret_cast<sockaddr*>(&address),
-                 sizeof address) == 0;
-  const int reader = ok ? accept_connection(listener) : -1;
-  close_socket(listener);
-  if (reader < 0) {
-    if (writer >= 0) close_socket(writer);
-    return false;
-  }
-  pair[0] = reader;
-  pair[1] = writer;
-  return true;
-}
-void signal_stop(int fd) {
-  const char byte = 0;
-  send_bytes(fd, &byte, 1);
-}
-#else
-int open_socket() {
-  return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-}
-void close_socket(int fd) {
-  ::close(fd);
-}
-int poll_sockets(pollfd* fds, nfds_t count, int timeout_ms) {
-  return ::poll(fds, count, timeout_ms);
-}
-int accept_connection(int listener) {
-  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
-ssize_t send_bytes(int fd, const char* data, std::size_t size) {
-  return ::send(fd, data, size, MSG_NOSIGNAL);
-}
-ssize_t receive_bytes(int fd, char* data, std::size_t size) {
-  return ::recv(fd, data, size, 0);
-}
-bool fill_random(unsigned char* bytes, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-bool open_stop_pair(int (&pair)[2]) {
-  return ::pipe2(pair, O_CLOEXEC) == 0;
-}
-void signal_stop(int fd) {
-  const char byte = 0;
-  [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
-}
-#endif
-
-// Waits for `fd` to become readable.
-pollfd watch(int fd) {
-  pollfd entry{};
-  entry.fd = static_cast<decltype(entry.fd)>(fd);
-  entry.events = POLLIN;
-  return entry;
-}
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
 
 using util::Json;
 using util::OrderedJson;
@@ -210,10 +81,10 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-std::string random_state() {
+// 128 random bits as hex, or nothing when the system gives no random numbers.
+std::optional<std::string> random_state() {
   unsigned char bytes[16];
-  // No randomness means no safe sign-in; both systems always have it.
-  if (!fill_random(bytes, sizeof bytes)) std::abort();
+  if (!detail::fill_random(bytes, sizeof bytes)) return std::nullopt;
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
@@ -223,65 +94,10 @@ std::string random_state() {
   return out;
 }
 
-void send_page(int connection, std::string_view page) {
+std::string http_page(std::string_view page) {
   std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n";
   reply += page;
-  std::size_t sent = 0;
-  while (sent < reply.size()) {
-    const ssize_t n = send_bytes(connection, reply.data() + sent, reply.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the browser went away; nothing to tell it
-    sent += static_cast<std::size_t>(n);
-  }
-}
-
-// Reads until the request line is complete, kMaxRequest bytes, `limit` passes or `stop` is
-// readable. What was read, as valid UTF-8.
-std::string read_request(int connection, int stop, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  std::string bytes;
-  char buffer[kMaxRequest];
-  while (bytes.size() < kMaxRequest && bytes.find('\n') == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) break;
-    pollfd fds[2] = {watch(connection), watch(stop)};
-    const int ready = poll_sockets(fds, 2, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || fds[1].revents != 0) break;
-    const ssize_t n = receive_bytes(connection, buffer, kMaxRequest - bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return util::sanitize_utf8(bytes);
-}
-
-// A listening socket on 127.0.0.1:port, or -1.
-int bind_listener(std::uint16_t port) {
-  const int fd = open_socket();
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 128) != 0) {
-    close_socket(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::uint16_t bound_port(int fd) {
-  sockaddr_in address{};
-#ifdef _WIN32
-  int size = sizeof address;
-#else
-  socklen_t size = sizeof address;
-#endif
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
-  return ntohs(address.sin_port);
+  return reply;
 }
 
 }  // namespace
@@ -292,19 +108,23 @@ std::string redirect_uri(std::uint16_t port) {
 
 std::string authorization_url(const GoogleSignInConfig& config, std::uint16_t port,
                               std::string_view state) {
-  std::string encoded;
-  for (char c : redirect_uri(port)) {
-    if (c == ':')
-      encoded += "%3A";
-    else if (c == '/')
-      encoded += "%2F";
-    else
-      encoded.push_back(c);
+  const std::pair<std::string_view, std::string> parameters[] = {
+      {"client_id", config.client_id},   {"redirect_uri", redirect_uri(port)},
+      {"state", std::string(state)},     {"response_type", "code"},
+      {"scope", "email profile openid"}, {"access_type", "offline"},
+      {"prompt", "select_account"},
+  };
+  // A configured endpoint may carry a query of its own.
+  std::string url = config.authorize_url;
+  char separator = url.find('?') == std::string::npos ? '?' : '&';
+  for (const auto& [name, value] : parameters) {
+    url += separator;
+    url += name;
+    url += '=';
+    url += util::percent_encode_segment(value);
+    separator = '&';
   }
-  return config.authorize_url + "?client_id=" + config.client_id + "&redirect_uri=" + encoded +
-         "&state=" + std::string(state) +
-         "&response_type=code&scope=email%20profile%20openid&access_type=offline"
-         "&prompt=select_account";
+  return url;
 }
 
 CallbackRequest parse_callback_request(std::string_view request) {
@@ -382,141 +202,272 @@ OrderedJson complete_google_sign_in(const CloudConfig& config, std::string_view 
   if (!store) return sign_in_failure(kRecordUnreadable);
   const auto path = document_path("users", uid);
   UserRecord record;
+  RecordSource source = RecordSource::read;
   auto read = store.value().read(path);
   if (read) {
     record = decode_user_record(read.value());
   } else if (read.error().kind == ReadFailureKind::not_found) {
     // Outcome ignored: the next browser sign-in finds no record and writes it again.
     store.value().write(path, browser_sign_in_record(email));
+    source = RecordSource::created;
   } else {
     // The record may exist with the player's settings: going on with defaults would let the
     // page's next save write over them.
     return sign_in_failure(kRecordUnreadable);
   }
   if (record.is_banned) return sign_in_failure("Account banned.", true);
-  return sign_in_success("Google sign-in successful.", {id_token, refresh_token, uid}, record);
+  return sign_in_success("Google sign-in successful.", {id_token, refresh_token, uid}, record,
+                         source);
 }
+
+// One flow's listener, with an io_context of its own that the flow's thread runs. Apart from
+// posting to `io`, only that thread touches it. Once `ended` is set no handler takes the owner's
+// mutex again, so a start holding the mutex may wait for the thread.
+struct BrowserSignIn::Listener {
+  struct Connection {
+    explicit Connection(asio::io_context& io) : socket(io), read_end(io) {}
+    tcp::socket socket;
+    asio::steady_timer read_end;
+    std::array<char, kMaxRequest> buffer{};
+    std::string request;
+    std::string reply;
+  };
+  using Link = std::shared_ptr<Connection>;
+
+  explicit Listener(BrowserSignIn& owner) : owner(owner) {}
+
+  // Binds 127.0.0.1:`wanted` (0: any free port) and listens.
+  bool listen(std::uint16_t wanted) {
+    const tcp::endpoint at(asio::ip::address_v4::loopback(), wanted);
+    error_code ec;
+    acceptor.open(at.protocol(), ec);
+    if (!ec) ec = detail::prepare_listening_socket(acceptor);
+    if (!ec) acceptor.bind(at, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) port = acceptor.local_endpoint(ec).port();
+    return !ec;
+  }
+
+  // Called before the thread runs `io`, with the owner's mutex held.
+  void begin(Clock::time_point deadline) {
+    accept();
+    watch_end(deadline);
+  }
+
+  void accept() {
+    auto link = std::make_shared<Connection>(io);
+    acceptor.async_accept(link->socket, [this, link](error_code ec) {
+      if (ended) return;
+      if (ec) {
+        // Out of descriptors or memory: try again shortly rather than spin or give up.
+        accept_pause.expires_after(std::chrono::milliseconds(100));
+        accept_pause.async_wait([this](error_code waited) {
+          if (!waited && !ended) accept();
+        });
+        return;
+      }
+      // A connection inherited by a started program would only stay open past its answer.
+      [[maybe_unused]] const auto kept =
+          detail::keep_from_child_processes(link->socket.native_handle());
+      open.push_back(link);
+      link->read_end.expires_after(owner.config_.read_limit);
+      link->read_end.async_wait([link](error_code waited) {
+        // The answer goes to whatever arrived in time.
+        if (!waited) link->socket.cancel(waited);
+      });
+      read(link);
+      accept();
+    });
+  }
+
+  // Reads until the request line is complete, kMaxRequest bytes, the end of the stream or the
+  // read limit.
+  void read(const Link& link) {
+    link->socket.async_read_some(
+        asio::buffer(link->buffer.data(), kMaxRequest - link->request.size()),
+        [this, link](error_code ec, std::size_t got) {
+          if (ended) return;
+          link->request.append(link->buffer.data(), got);
+          if (!ec && link->request.size() < kMaxRequest &&
+              link->request.find('\n') == std::string::npos) {
+            read(link);
+            return;
+          }
+          link->read_end.cancel();
+          answer(link);
+        });
+  }
+
+  void answer(const Link& link) {
+    const auto request = parse_callback_request(util::sanitize_utf8(link->request));
+    bool ours = false;
+    {
+      std::lock_guard lock(owner.mutex_);
+      ours = request.state && owner.states_.count(*request.state) != 0;
+      if (ours) {
+        // This request ends the flow; a start from now on gets a listener of its own.
+        owner.listening_ = false;
+        owner.states_.clear();
+      }
+    }
+    if (!ours) {
+      reply(link, kClosingPage);
+      return;
+    }
+    if (!request.code) {
+      finish(sign_in_failure(request.error ? "Google sign-in was cancelled."
+                                           : "Google sign-in did not complete. Please try again."),
+             link);
+      reply(link, kClosingPage);
+      return;
+    }
+    finish(*request.code, link);
+    reply(link, kSuccessPage);
+  }
+
+  void reply(const Link& link, std::string_view page) {
+    link->reply = http_page(page);
+    asio::async_write(link->socket, asio::buffer(link->reply),
+                      [this, link](error_code, std::size_t) {
+                        // A browser that went away needs nothing more.
+                        close(link);
+                      });
+  }
+
+  void close(const Link& link) {
+    error_code ignored;
+    link->socket.shutdown(tcp::socket::shutdown_both, ignored);
+    link->socket.close(ignored);
+    link->read_end.cancel();
+    open.remove(link);
+  }
+
+  // Each attempt has the whole time from its own start: when the end comes, a later start may
+  // have moved it.
+  void watch_end(Clock::time_point deadline) {
+    end.expires_at(deadline);
+    end.async_wait([this](error_code ec) {
+      if (ec || ended) return;
+      Clock::time_point moved;
+      bool due = false;
+      {
+        std::lock_guard lock(owner.mutex_);
+        moved = owner.deadline_;
+        due = Clock::now() >= moved;
+        if (due) {
+          owner.listening_ = false;
+          owner.states_.clear();
+        }
+      }
+      if (!due) {
+        watch_end(moved);
+      } else {
+        finish(sign_in_failure("Google sign-in timed out. Please try again."));
+      }
+    });
+  }
+
+  // Ends listening. The port is closed before the code exchange, so that a new attempt can have
+  // it meanwhile; only `keep`, the connection the flow's page goes to, stays until it is sent.
+  void finish(Answered outcome, const Link& keep = nullptr) {
+    ended = true;
+    answered = std::move(outcome);
+    error_code ignored;
+    acceptor.close(ignored);
+    end.cancel();
+    accept_pause.cancel();
+    for (const auto& link : std::list<Link>(open)) {
+      if (link != keep) close(link);
+    }
+  }
+
+  // The owner is going: ends the flow without an outcome.
+  void stop() {
+    if (ended) return;
+    {
+      std::lock_guard lock(owner.mutex_);
+      owner.listening_ = false;
+      owner.states_.clear();
+    }
+    finish(std::monostate{});
+  }
+
+  BrowserSignIn& owner;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer end{io};
+  asio::steady_timer accept_pause{io};
+  std::list<Link> open;
+  std::uint16_t port = 0;
+  bool ended = false;
+  Answered answered;
+};
 
 BrowserSignIn::BrowserSignIn(CloudConfig cloud, GoogleSignInConfig config, util::EventSink& events)
-    : cloud_(std::move(cloud)), config_(std::move(config)), events_(events) {
-  if (!open_stop_pair(stop_pipe_)) stop_pipe_[0] = stop_pipe_[1] = -1;
-}
+    : cloud_(std::move(cloud)), config_(std::move(config)), events_(events) {}
 
 BrowserSignIn::~BrowserSignIn() {
-  if (stop_pipe_[1] >= 0) signal_stop(stop_pipe_[1]);
+  if (listener_) asio::post(listener_->io, [listener = listener_.get()] { listener->stop(); });
   if (thread_.joinable()) thread_.join();
-#ifdef _WIN32
-  for (int fd : stop_pipe_)
-    if (fd >= 0) close_socket(fd);
-#else
-  for (int fd : stop_pipe_)
-    if (fd >= 0) ::close(fd);
-#endif
-}
-
-bool BrowserSignIn::issued(const std::optional<std::string>& state) {
-  return state && states_.count(*state) != 0;
 }
 
 util::Result<std::string, std::string> BrowserSignIn::start(const BrowserOpener& open) {
-  const std::string state = random_state();
-  std::unique_lock lock(mutex_);
-  int listener = -1;
-  std::uint16_t port = config_.redirect_port;
+  using Started = util::Result<std::string, std::string>;
+  const auto state = random_state();
+  if (!state) return Started::failure("Google sign-in could not start: no random numbers.");
+  std::lock_guard lock(mutex_);
+  std::unique_ptr<Listener> fresh;
+  std::uint16_t port = 0;
   if (listening_) {
-    port = port_;
+    port = listener_->port;
   } else {
-    if (thread_.joinable()) thread_.join();  // the last flow has ended
-    listener = stop_pipe_[0] >= 0 ? bind_listener(config_.redirect_port) : -1;
-    if (listener >= 0) port = bound_port(listener);
+    if (thread_.joinable()) thread_.join();  // the last flow has ended; its exchange may still run
+    listener_.reset();
+    fresh = std::make_unique<Listener>(*this);
+    if (!fresh->listen(config_.redirect_port)) {
+      return Started::failure("Google sign-in could not start: port " +
+                              std::to_string(config_.redirect_port) + " is in use.");
+    }
+    port = fresh->port;
   }
-  const std::string url = authorization_url(config_, port, state);
+  const std::string url = authorization_url(config_, port, *state);
   std::cout << "Google OAuth URL: " << url << std::endl;
   auto opened = open(url);
-  if (!opened) {
-    if (listener >= 0) close_socket(listener);
-    return util::Result<std::string, std::string>::failure(opened.error());
-  }
-  if (listening_ || listener >= 0) {
-    states_.insert(state);
-    // Each attempt gets the whole time from its own start.
-    deadline_ = Clock::now() + config_.listen_limit;
-  }
-  if (listener >= 0) {
+  if (!opened) return Started::failure(opened.error());
+  states_.insert(*state);
+  deadline_ = Clock::now() + config_.listen_limit;
+  if (fresh) {
     listening_ = true;
-    port_ = port;
-    thread_ = std::thread([this, listener] { serve(listener); });
+    listener_ = std::move(fresh);
+    listener_->begin(deadline_);
+    thread_ = std::thread([this, listener = listener_.get()] { run(*listener); });
   }
   return url;
 }
 
-BrowserSignIn::Answered BrowserSignIn::answer_connection(int connection) {
-  const auto request =
-      parse_callback_request(read_request(connection, stop_pipe_[0], config_.read_limit));
-  bool ours = false;
-  {
-    std::lock_guard lock(mutex_);
-    ours = issued(request.state);
-    if (ours) {
-      // This request ends the flow; a start from now on binds a listener of its own.
-      listening_ = false;
-      states_.clear();
+void BrowserSignIn::run(Listener& listener) {
+  OrderedJson outcome;
+  try {
+    listener.io.run();
+    if (auto* code = std::get_if<std::string>(&listener.answered)) {
+      outcome =
+          complete_google_sign_in(cloud_, config_.provider_id, *code, redirect_uri(listener.port));
+    } else if (auto* failure = std::get_if<OrderedJson>(&listener.answered)) {
+      outcome = std::move(*failure);
+    } else {
+      return;
     }
-  }
-  if (!ours) {
-    send_page(connection, kClosingPage);
-    return std::monostate{};
-  }
-  if (!request.code) {
-    send_page(connection, kClosingPage);
-    return sign_in_failure(request.error ? "Google sign-in was cancelled."
-                                         : "Google sign-in did not complete. Please try again.");
-  }
-  send_page(connection, kSuccessPage);
-  return *request.code;
-}
-
-void BrowserSignIn::serve(int listener) {
-  const std::uint16_t port = bound_port(listener);
-  Answered answered;
-  for (;;) {
-    Clock::time_point deadline;
-    {
-      std::lock_guard lock(mutex_);
-      deadline = deadline_;
-      if (Clock::now() >= deadline) {
-        listening_ = false;
-        states_.clear();
-        answered = sign_in_failure("Google sign-in timed out. Please try again.");
-        break;
-      }
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd fds[2] = {watch(listener), watch(stop_pipe_[0])};
-    const int ready = poll_sockets(fds, 2, static_cast<int>(std::max<long long>(left.count(), 1)));
-    const bool stopping = ready > 0 && fds[1].revents != 0;
-    if ((ready < 0 && errno != EINTR) || stopping) {
+  } catch (const std::exception&) {
+    // Out of memory and the like: the flow still ends, and no later start waits on it. Once it
+    // has ended a start may hold the mutex while it waits for this thread.
+    if (!listener.ended) {
       std::lock_guard lock(mutex_);
       listening_ = false;
       states_.clear();
-      break;
     }
-    if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-    const int connection = accept_connection(listener);
-    if (connection < 0) continue;
-    answered = answer_connection(connection);
-    close_socket(connection);
-    if (!std::holds_alternative<std::monostate>(answered)) break;
+    outcome = sign_in_failure("Google sign-in did not complete. Please try again.");
   }
-  // Closed before the exchange, so that a new attempt can bind the port meanwhile.
-  close_socket(listener);
-  if (auto* code = std::get_if<std::string>(&answered)) {
-    events_.emit(kGoogleAuthResultEvent,
-                 complete_google_sign_in(cloud_, config_.provider_id, *code, redirect_uri(port)));
-  } else if (auto* failure = std::get_if<OrderedJson>(&answered)) {
-    events_.emit(kGoogleAuthResultEvent, *failure);
-  }
+  events_.emit(kGoogleAuthResultEvent, outcome);
 }
 
 }  // namespace brisvane::account

@@ -8,11 +8,13 @@
 // The listener answers only a redirect that carries a `state` it issued: anything else (another
 // local page, a prefetch, a port scan) is shown the window-closing page and the listener waits on,
 // so no one but the provider can hand it a code. It gives up after `listen_limit`, and a
-// connection gets `read_limit` to send its request line.
+// connection gets `read_limit` to send its request line. Every flow that started ends in one
+// `google-auth-result` event, unless the BrowserSignIn goes first.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -41,8 +43,8 @@ struct GoogleSignInConfig {
 // "http://127.0.0.1:<port>/oauth/callback".
 std::string redirect_uri(std::uint16_t port);
 
-// The authorization address: client ID, the redirect URI with ":" and "/" encoded, `state`, and
-// the fixed tail of response type, scopes, offline access and account choice.
+// The authorization address: client ID, the redirect URI, `state`, and the fixed tail of response
+// type, scopes, offline access and account choice, each value percent-encoded.
 std::string authorization_url(const GoogleSignInConfig& config, std::uint16_t port,
                               std::string_view state);
 
@@ -71,30 +73,30 @@ class BrowserSignIn {
   BrowserSignIn(const BrowserSignIn&) = delete;
   BrowserSignIn& operator=(const BrowserSignIn&) = delete;
 
-  // Prints and opens the authorization address and returns it; fails with the opener's text,
-  // and then nothing waits for this attempt. When the port cannot be bound the address is still
-  // opened, but no listener serves it and no event follows.
+  // Prints and opens the authorization address and returns it. Fails, and then nothing waits for
+  // this attempt, with the opener's text, or with "Google sign-in could not start: port {port} is
+  // in use." when no listener can be had; the browser is then never sent anywhere.
   util::Result<std::string, std::string> start(const BrowserOpener& open);
 
  private:
-  // Nothing (keep waiting), the failure to report, or the authorization code.
+  struct Listener;
+  // Nothing (stopped), the failure to report, or the authorization code.
   using Answered = std::variant<std::monostate, util::OrderedJson, std::string>;
 
-  void serve(int listener);
-  Answered answer_connection(int connection);
-  bool issued(const std::optional<std::string>& state);
+  // The flow's thread: runs the listener, then the code exchange, then reports.
+  void run(Listener& listener);
 
   const CloudConfig cloud_;
   const GoogleSignInConfig config_;
   util::EventSink& events_;
 
   std::mutex mutex_;
+  // The current listener takes new attempts' states; false once its flow has ended.
   bool listening_ = false;
-  std::uint16_t port_ = 0;
   std::set<std::string> states_;
   std::chrono::steady_clock::time_point deadline_;
+  std::unique_ptr<Listener> listener_;
   std::thread thread_;
-  int stop_pipe_[2] = {-1, -1};
 };
 
 }  // namespace brisvane::account

@@ -105,6 +105,7 @@ OrderedJson login(const CloudConfig& config, std::string_view email, std::string
   if (!store) return sign_in_failure(kRecordUnreadable);
   const auto path = document_path("users", tokens.uid);
   UserRecord record;
+  RecordSource source = RecordSource::read;
   auto read = store.value().read(path);
   if (read) {
     record = decode_user_record(read.value());
@@ -116,11 +117,12 @@ OrderedJson login(const CloudConfig& config, std::string_view email, std::string
     // Outcome ignored: a failed write is retried by the next sign-in, which finds no record.
     store.value().write(path, new_player_record(email));
     record = no_record();
+    source = RecordSource::created;
   } else {
     return sign_in_failure(kRecordUnreadable);
   }
   if (record.is_banned) return sign_in_failure(kBanned, true);
-  return sign_in_success("Login successful.", tokens, record);
+  return sign_in_success("Login successful.", tokens, record, source);
 }
 
 OrderedJson login_with_token(const CloudConfig& config, std::string_view id_token,
@@ -134,7 +136,8 @@ OrderedJson login_with_token(const CloudConfig& config, std::string_view id_toke
     if (read) record = decode_user_record(read.value());
   }
   if (record.is_banned) return sign_in_failure("Account banned.", true);
-  return sign_in_success("Auto-login successful.", tokens, record);
+  // Nothing is written here, so the record, or the defaults without one, stands as read.
+  return sign_in_success("Auto-login successful.", tokens, record, RecordSource::read);
 }
 
 OrderedJson refresh_session(const IdentityConfig& config, std::string_view refresh_token) {

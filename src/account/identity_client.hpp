@@ -47,7 +47,8 @@ IdentityAnswer call_accounts_method(const IdentityConfig& config, std::string_vi
 std::optional<std::string> lookup_uid(const IdentityConfig& config, std::string_view id_token);
 
 // LoginResult: success, is_admin, is_banned, needs_username, message, id_token, refresh_token,
-// uid, username, settings.
+// uid, username, settings, created_record (true when the account had no record and this sign-in
+// wrote its first one; `login_with_token` never writes one).
 util::OrderedJson login(const CloudConfig& config, std::string_view email,
                         std::string_view password);
 util::OrderedJson login_with_token(const CloudConfig& config, std::string_view id_token,

@@ -129,7 +129,8 @@ namespace {
 
 util::OrderedJson sign_in_result(bool success, bool is_admin, bool is_banned, bool needs_username,
                                  std::string_view message, const SignInTokens& tokens,
-                                 std::string_view username, const UserSettings* settings) {
+                                 std::string_view username, const UserSettings* settings,
+                                 bool created_record) {
   util::OrderedJson out;
   out["success"] = success;
   out["is_admin"] = is_admin;
@@ -141,19 +142,20 @@ util::OrderedJson sign_in_result(bool success, bool is_admin, bool is_banned, bo
   out["uid"] = tokens.uid;
   out["username"] = username;
   out["settings"] = settings != nullptr ? settings_json(*settings) : util::OrderedJson(nullptr);
+  out["created_record"] = created_record;
   return out;
 }
 
 }  // namespace
 
 util::OrderedJson sign_in_failure(std::string_view message, bool is_banned) {
-  return sign_in_result(false, false, is_banned, false, message, {}, "", nullptr);
+  return sign_in_result(false, false, is_banned, false, message, {}, "", nullptr, false);
 }
 
 util::OrderedJson sign_in_success(std::string_view message, const SignInTokens& tokens,
-                                  const UserRecord& record) {
+                                  const UserRecord& record, RecordSource source) {
   return sign_in_result(true, record.is_admin, false, record.needs_username, message, tokens,
-                        record.username, &record.settings);
+                        record.username, &record.settings, source == RecordSource::created);
 }
 
 util::Result<UserSettings, std::string> parse_settings_argument(const Json& value) {

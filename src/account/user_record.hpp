@@ -60,11 +60,17 @@ struct SignInTokens {
   std::string uid;
 };
 
-// The answer of a sign-in, with its ten keys in their fixed order: a failure gives only the
-// message and whether the account is banned; a success gives the tokens and the record.
+// Where a signed-in account's record came from: read as it was, or written by this very sign-in
+// because the account had none. A record written now holds no choice of the player's yet, so the
+// page keeps what the player set up as a guest and saves it there.
+enum class RecordSource { read, created };
+
+// The answer of a sign-in, with its eleven keys in their fixed order: a failure gives only the
+// message and whether the account is banned; a success gives the tokens, the record and
+// `created_record`.
 util::OrderedJson sign_in_failure(std::string_view message, bool is_banned = false);
 util::OrderedJson sign_in_success(std::string_view message, const SignInTokens& tokens,
-                                  const UserRecord& record);
+                                  const UserRecord& record, RecordSource source);
 
 // The `fields` of the three whole-document writes that create a record.
 util::Json new_player_record(std::string_view email);       // first sign-in without a record

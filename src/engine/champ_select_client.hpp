@@ -1,7 +1,7 @@
 #pragma once
 
-// The three client operations champion select needs, behind a small interface so the
-// champion-select rules can be exercised against a recorded session without a client.
+// The client operations champion select needs, behind a small interface so the champion-select
+// rules can be exercised against a recorded session without a client.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,13 @@ namespace brisvane::engine {
 
 using util::Json;
 
+// How the client answered a PATCH of an action.
+enum class PatchAnswer {
+  accepted,  // a 2xx answer
+  refused,   // any other answer: the client said no
+  failed,    // no answer at all (transport failure); it may or may not have taken
+};
+
 class ChampSelectClient {
  public:
   virtual ~ChampSelectClient() = default;
@@ -25,16 +32,30 @@ class ChampSelectClient {
   std::optional<Json> session() { return do_session(); }
   // The entries of the champion summary; absent when unreadable or not an array.
   std::optional<std::vector<Json>> champion_summary() { return do_champion_summary(); }
-  // PATCH of one action; true for a 2xx answer.
-  bool patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) {
+  // PATCH of one action.
+  PatchAnswer patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) {
     return do_patch_action(action_id, champion_id, completed);
+  }
+  // The champions the player may pick or ban in this champion select; absent ("no list") when
+  // the answer is missing or not a non-empty array of integers. Every account has free champions,
+  // so an empty array says nothing about the account and is no list either.
+  std::optional<std::vector<std::int64_t>> pickable_champions() {
+    return champion_list(do_pickable_champions());
+  }
+  std::optional<std::vector<std::int64_t>> bannable_champions() {
+    return champion_list(do_bannable_champions());
   }
 
  protected:
   virtual std::optional<Json> do_session() = 0;
   virtual std::optional<std::vector<Json>> do_champion_summary() = 0;
-  virtual bool do_patch_action(std::int64_t action_id, std::int64_t champion_id,
-                               bool completed) = 0;
+  virtual PatchAnswer do_patch_action(std::int64_t action_id, std::int64_t champion_id,
+                                      bool completed) = 0;
+  virtual std::optional<Json> do_pickable_champions() = 0;
+  virtual std::optional<Json> do_bannable_champions() = 0;
+
+ private:
+  static std::optional<std::vector<std::int64_t>> champion_list(const std::optional<Json>& answer);
 };
 
 // The real thing: the operations of one client connection. Holds references; the connection
@@ -50,7 +71,10 @@ class LcuChampSelectClient final : public ChampSelectClient {
  protected:
   std::optional<Json> do_session() override;
   std::optional<std::vector<Json>> do_champion_summary() override;
-  bool do_patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) override;
+  PatchAnswer do_patch_action(std::int64_t action_id, std::int64_t champion_id,
+                              bool completed) override;
+  std::optional<Json> do_pickable_champions() override;
+  std::optional<Json> do_bannable_champions() override;
 
  private:
   lcu::LcuClient& client_;

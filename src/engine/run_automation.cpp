@@ -184,9 +184,13 @@ class Run {
       status_.emit("LCU client refreshed for champ select", kChampSelectTag);
     }
     // Read now, while nothing is due, rather than in the cycle that locks the pick: it is the
-    // largest answer the run reads.
-    if (resolved_ != ResolvedChoices{})
-      LcuChampSelectClient(*client_, &summary_).champion_summary();
+    // largest answer the run reads. The lists of what the player may pick and ban are read here
+    // once for the same reason.
+    if (resolved_ != ResolvedChoices{}) {
+      LcuChampSelectClient client(*client_, &summary_);
+      client.champion_summary();
+      read_champion_lists(client, progress_);
+    }
     return !config_.paced() || running_->sleep_while_set(kChampSelectSettle);
   }
 

@@ -1,37 +1,21 @@
 #include "lcu/event_stream.hpp"
 
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <algorithm>
 #include <atomic>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
 
+#include "lcu/event_stream_transport.hpp"
 #include "util/json_read.hpp"
 #include "util/text.hpp"
 
 namespace brisvane::lcu {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
-constexpr std::string_view kSubscribeAll = R"([5,"OnJsonApiEvent"])";
 constexpr int kEventOpcode = 8;
 
 struct WatchedUri {
@@ -50,8 +34,6 @@ constexpr WatchedUri kWatched[] = {
     {Watched::champ_select_session, "/lol-champ-select/v1/session",
      R"("/lol-champ-select/v1/session")", false},
 };
-
-using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 // A name that says time ("timer", "timeInQueue", "estimatedQueueTime", "penaltyTimeRemaining").
 bool names_a_clock(std::string_view key) {
@@ -105,161 +87,114 @@ std::optional<RoutedEvent> route_event(std::string_view frame) {
   return std::nullopt;
 }
 
+// The stream's own thread connects, reads until the connection ends, waits its back-off and
+// connects again, for as long as there are credentials to follow.
 struct ClientEventStream::Impl {
-  Impl(std::string root_pem, Listener on_event, EventStreamOptions opts)
-      : listener(std::move(on_event)), options(opts), tls(asio::ssl::context::tls_client) {
-    // The pinned root is the only trust anchor: no default paths, no system store.
-    tls.set_verify_mode(asio::ssl::verify_peer);
-    beast::error_code ec;
-    tls.add_certificate_authority(asio::buffer(root_pem), ec);
-    asio::co_spawn(io, run(), asio::detached);
-    thread = std::thread([this] { io.run(); });
+  Impl(const std::string& root_pem, Listener on_event, EventStreamOptions opts)
+      : listener(std::move(on_event)),
+        options(opts),
+        transport(detail::make_stream_transport(root_pem, opts)) {
+    thread = std::thread([this] { run(); });
   }
 
   ~Impl() {
-    asio::post(io, [this] {
+    {
+      std::lock_guard lock(mutex);
       stopping = true;
-      retry.cancel();
-      close_current();
-    });
+      transport->cancel();
+    }
+    changed.notify_all();
     thread.join();
   }
 
   void follow(const LcuCredentials& next) {
-    asio::post(io, [this, next] {
+    {
+      std::lock_guard lock(mutex);
       if (credentials == next) return;
       credentials = next;
       ++generation;
-      close_current();
-      retry.cancel();
-    });
+      transport->cancel();
+    }
+    changed.notify_all();
   }
 
-  // On the io thread only.
-  void close_current() {
-    if (current == nullptr) return;
-    beast::error_code ec;
-    beast::get_lowest_layer(*current).socket().close(ec);
-  }
-
-  asio::awaitable<void> run() {
+  void run() {
+    // What each ticking resource last settled as on the current connection.
+    std::map<Watched, std::string> settled;
+    const detail::ConnectionCallbacks callbacks{[this] {
+                                                  ++subscriptions;
+                                                  live = true;
+                                                  // Whatever changed while there was no
+                                                  // subscription went unannounced.
+                                                  listener(Watched::connection);
+                                                },
+                                                [this, &settled](std::string_view frame) {
+                                                  // The first frame after a subscribe is empty;
+                                                  // route_event passes over it unparsed.
+                                                  auto event = route_event(frame);
+                                                  if (!event) return;
+                                                  if (event->settled) {
+                                                    auto [at, first] = settled.try_emplace(
+                                                        event->what, *event->settled);
+                                                    if (!first && at->second == *event->settled)
+                                                      return;  // only its clocks moved
+                                                    at->second = std::move(*event->settled);
+                                                  }
+                                                  listener(event->what);
+                                                }};
     auto backoff = options.first_retry;
+    std::unique_lock lock(mutex);
     while (!stopping) {
       if (!credentials) {
-        retry.expires_at(asio::steady_timer::time_point::max());
-        co_await wait();
+        changed.wait(lock, [&] { return stopping || credentials.has_value(); });
         continue;
       }
       const std::uint64_t attempt = generation;
-      const bool subscribed = co_await connection(*credentials);
+      const LcuCredentials at = *credentials;
+      transport->arm();
+      lock.unlock();
+      settled.clear();
+      const bool subscribed = transport->connect_and_read(at, callbacks);
+      live = false;
+      lock.lock();
       if (stopping) break;
+      if (subscribed) {
+        // From now on nothing is announced: a listener waiting on announcements must look itself.
+        lock.unlock();
+        listener(Watched::connection);
+        lock.lock();
+        if (stopping) break;
+      }
       if (attempt != generation) {
         backoff = options.first_retry;  // new credentials: connect at once
         continue;
       }
       if (subscribed) backoff = options.first_retry;
-      retry.expires_after(backoff);
-      co_await wait();
-      backoff = std::min(backoff * 2, options.last_retry);
+      changed.wait_for(lock, backoff, [&] { return stopping || attempt != generation; });
+      backoff =
+          attempt != generation ? options.first_retry : std::min(backoff * 2, options.last_retry);
     }
-  }
-
-  asio::awaitable<void> wait() {
-    beast::error_code ec;
-    co_await retry.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-  }
-
-  // One connection, until it fails or closes. True when it got as far as the subscription.
-  asio::awaitable<bool> connection(LcuCredentials at) {
-    Stream ws(io, tls);
-    current = &ws;
-    bool subscribed = false;
-    beast::error_code ec;
-    const auto on = [&ec] { return asio::redirect_error(asio::use_awaitable, ec); };
-    do {
-      auto& tcp_stream = beast::get_lowest_layer(ws);
-      tcp_stream.expires_after(options.handshake_timeout);
-      co_await tcp_stream.async_connect(tcp::endpoint(asio::ip::make_address(kLoopback), at.port),
-                                        on());
-      if (ec) break;
-      tcp_stream.socket().set_option(tcp::no_delay(true), ec);
-      // The name check the HTTPS side makes: the certificate must name 127.0.0.1.
-      SSL* ssl = ws.next_layer().native_handle();
-      X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), kLoopback);
-      co_await ws.next_layer().async_handshake(asio::ssl::stream_base::client, on());
-      if (ec) break;
-
-      tcp_stream.expires_never();
-      websocket::stream_base::timeout timeouts{};
-      timeouts.handshake_timeout = options.handshake_timeout;
-      timeouts.idle_timeout = websocket::stream_base::none();
-      timeouts.keep_alive_pings = false;
-      ws.set_option(timeouts);
-      ws.set_option(websocket::stream_base::decorator([auth = at.auth](websocket::request_type& r) {
-        r.set(beast::http::field::authorization, "Basic " + auth);
-      }));
-      ws.read_message_max(options.max_message_bytes);
-      // A wrong token shows only as the upgrade's status: the handshake fails, polling goes on.
-      co_await ws.async_handshake(std::string(kLoopback) + ":" + std::to_string(at.port), "/",
-                                  on());
-      if (ec) break;
-      ws.text(true);
-      co_await ws.async_write(asio::buffer(kSubscribeAll), on());
-      if (ec) break;
-      subscribed = true;
-      ++subscriptions;
-      live = true;
-      // Whatever changed while there was no subscription went unannounced.
-      listener(Watched::connection);
-
-      // What each ticking resource last settled as on this connection.
-      std::map<Watched, std::string> settled;
-      beast::flat_buffer buffer;
-      while (!stopping) {
-        buffer.clear();
-        co_await ws.async_read(buffer, on());
-        if (ec) break;
-        // The first frame after a subscribe is empty; route_event passes over it unparsed.
-        const auto data = buffer.cdata();
-        const std::string_view frame(static_cast<const char*>(data.data()), data.size());
-        auto event = route_event(frame);
-        if (!event) continue;
-        if (event->settled) {
-          auto [at, first] = settled.try_emplace(event->what, *event->settled);
-          if (!first && at->second == *event->settled) continue;  // only its clocks moved
-          at->second = std::move(*event->settled);
-        }
-        listener(event->what);
-      }
-    } while (false);
-    live = false;
-    current = nullptr;
-    // From now on nothing is announced: a listener waiting on announcements must look itself.
-    if (subscribed && !stopping) listener(Watched::connection);
-    co_return subscribed;
   }
 
   Listener listener;
   EventStreamOptions options;
-  asio::io_context io;
-  asio::ssl::context tls;
-  asio::steady_timer retry{io};
-  std::thread thread;
+  std::unique_ptr<detail::StreamTransport> transport;
 
-  // Touched on the io thread only.
+  std::mutex mutex;
+  std::condition_variable changed;
+  // Guarded by `mutex`.
   std::optional<LcuCredentials> credentials;
   std::uint64_t generation = 0;
-  Stream* current = nullptr;
   bool stopping = false;
 
   std::atomic<bool> live{false};
   std::atomic<int> subscriptions{0};
+  std::thread thread;
 };
 
 ClientEventStream::ClientEventStream(std::string root_certificate_pem, Listener listener,
                                      EventStreamOptions options)
-    : impl_(std::make_unique<Impl>(std::move(root_certificate_pem), std::move(listener), options)) {
-}
+    : impl_(std::make_unique<Impl>(root_certificate_pem, std::move(listener), options)) {}
 
 ClientEventStream::~ClientEventStream() = default;
 

@@ -3,7 +3,8 @@
 // The League client's event stream: WAMP 1.0 over a WebSocket on the HTTPS port
 // (wss://127.0.0.1:<port>/), the same Basic authorisation, and the same pinned root and name
 // check as the HTTPS connection. Subscribes to the whole stream and routes events by their uri;
-// tells its listener `Watched::connection` on every subscription and on every loss of one.
+// tells its listener `Watched::connection` on every subscription and on every loss of one;
+// reconnects with a back-off while the client is away.
 
 #include <chrono>
 #include <cstddef>

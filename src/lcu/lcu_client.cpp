@@ -114,6 +114,24 @@ bool LcuClient::patch_action(std::int64_t action_id, std::int64_t champion_id, b
                     Json{{"championId", champion_id}, {"completed", completed}});
 }
 
+std::optional<int> LcuClient::patch_action_status(std::int64_t action_id, std::int64_t champion_id,
+                                                  bool completed) {
+  const auto outcome = http_.send_json(
+      net::Method::patch, base_url_ + paths::kChampSelectActions + std::to_string(action_id),
+      serialise(Json{{"championId", champion_id}, {"completed", completed}}),
+      {{"Authorization", authorization_}});
+  if (!outcome.ok()) return std::nullopt;
+  return outcome.value().status;
+}
+
+std::optional<Json> LcuClient::get_pickable_champion_ids() {
+  return get_json(paths::kPickableChampionIds);
+}
+
+std::optional<Json> LcuClient::get_bannable_champion_ids() {
+  return get_json(paths::kBannableChampionIds);
+}
+
 std::optional<std::vector<Json>> LcuClient::get_champion_summary() {
   auto answer = get_json(paths::kChampionSummary);
   if (!answer || !answer->is_array()) return std::nullopt;

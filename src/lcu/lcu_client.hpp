@@ -59,6 +59,13 @@ class LcuClient {
   bool play_again();
   std::optional<Json> get_champ_select_session();
   bool patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed);
+  // The same PATCH answering the HTTP status; absent when no answer came (a transport failure),
+  // so a refusal by the client can be told apart from a request that never arrived.
+  std::optional<int> patch_action_status(std::int64_t action_id, std::int64_t champion_id,
+                                         bool completed);
+  // What the player may pick and ban in this champion select, as the client answers it.
+  std::optional<Json> get_pickable_champion_ids();
+  std::optional<Json> get_bannable_champion_ids();
   // The entries of the champion summary array; absent when the answer is absent or not an array.
   std::optional<std::vector<Json>> get_champion_summary();
   std::optional<Json> get_current_summoner();
@@ -88,6 +95,8 @@ inline constexpr const char* kSearch = "/lol-lobby/v2/lobby/matchmaking/search";
 inline constexpr const char* kPlayAgain = "/lol-lobby/v2/play-again";
 inline constexpr const char* kChampSelectSession = "/lol-champ-select/v1/session";
 inline constexpr const char* kChampSelectActions = "/lol-champ-select/v1/session/actions/";
+inline constexpr const char* kPickableChampionIds = "/lol-champ-select/v1/pickable-champion-ids";
+inline constexpr const char* kBannableChampionIds = "/lol-champ-select/v1/bannable-champion-ids";
 inline constexpr const char* kChampionSummary = "/lol-game-data/assets/v1/champion-summary.json";
 inline constexpr const char* kCurrentSummoner = "/lol-summoner/v1/current-summoner";
 inline constexpr const char* kRankedStats = "/lol-ranked/v1/current-ranked-stats";

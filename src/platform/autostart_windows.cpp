@@ -88,6 +88,12 @@ bool uninstaller_missing(std::wstring text) {
   return GetFileAttributesW(text.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+// The entry the program's own installer writes (packaging/windows/brisvane.nsi) belongs to the
+// installation that is there now, whatever version runs: never stale.
+bool installer_key_name(std::wstring_view name) {
+  return same_text(name, L"BrisvanePerUser");
+}
+
 bool old_style_key_name(std::wstring_view name) {
   // "brisvane" and "Brisvane" are one name under a case-insensitive comparison.
   return same_text(name, L"com.brisvane.app") || same_text(name, L"brisvane");
@@ -121,6 +127,7 @@ void clean_root(const wchar_t* root_path, const std::wstring& current_version) {
   }
   for (const auto& name : names) {
     Key entry;
+    if (installer_key_name(name)) continue;
     if (RegOpenKeyExW(root.h, name.c_str(), 0, KEY_READ, &entry.h) != ERROR_SUCCESS) continue;
     if (!same_text(value_text(entry.h, L"DisplayName"), L"Brisvane")) continue;
     const std::wstring version = value_text(entry.h, L"DisplayVersion");

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                                shell::riot_config(settings.value())}),
       [&] {
         auto operations = shell::shell_operations(window, asset_urls);
-        shell::add_updater_operations(operations, self_updater);
+        shell::add_updater_operations(operations, self_updater, window);
         return operations;
       }(),
       events);

@@ -2,7 +2,8 @@
 
 namespace brisvane::shell {
 
-void add_updater_operations(CommandTable& table, updater::Updater& updater) {
+void add_updater_operations(CommandTable& table, updater::Updater& updater,
+                            const AttachedWindow& window) {
   // Both reach the network, so they run on the command pool.
   table.add({"updater.check", {}, Mode::asynchronous, [&updater](const Args&) -> CommandResult {
                auto offer = updater.check();
@@ -17,9 +18,19 @@ void add_updater_operations(CommandTable& table, updater::Updater& updater) {
   table.add({"updater.download_and_install",
              {},
              Mode::asynchronous,
-             [&updater](const Args&) -> CommandResult {
+             [&updater, &window](const Args&) -> CommandResult {
                auto installed = updater.download_and_install();
                if (!installed) return CommandResult::failure(installed.error());
+               // The installer waits for this process to end and then starts the new version;
+               // the page's restart would start the old file in its way.
+               if (installed.value().finishes_after_exit) {
+                 window.with_window(
+                     [](WindowControl& w) {
+                       w.exit_process(0);
+                       return true;
+                     },
+                     false);
+               }
                return ResultJson(nullptr);
              }});
 }

@@ -11,7 +11,11 @@
 
 namespace brisvane::updater {
 
-struct Installed {};
+struct Installed {
+  // The system's installer runs on once this program has exited, and starts the program again
+  // (Windows, where a running program's file cannot be replaced): the program must exit now.
+  bool finishes_after_exit = false;
+};
 using InstallResult = util::Result<Installed, std::string>;
 
 class PackageInstaller {
@@ -19,7 +23,8 @@ class PackageInstaller {
   virtual ~PackageInstaller() = default;
 
   // Installs the package at `package`, whose signature has been checked, and returns once the
-  // system's installer has ended. Refuses a path that is not an existing regular file.
+  // system's installer has ended, or, where it must outlive the program, once it has been
+  // started. Refuses a path that is not an existing regular file.
   InstallResult install(const std::filesystem::path& package);
 
  protected:
@@ -27,7 +32,9 @@ class PackageInstaller {
 };
 
 // The platform's own way: on Linux the package manager (apt, through pkexec unless already
-// root), which keeps the package's dependencies right and lets an upgrade replace the program.
+// root), which keeps the package's dependencies right and lets an upgrade replace the program. On
+// Windows the program's own installer in passive mode, handed over to run once the program has
+// exited.
 std::unique_ptr<PackageInstaller> system_package_installer();
 
 // For serve mode, where the program runs for a browser or a test and never restarts: the package

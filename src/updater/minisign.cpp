@@ -1,8 +1,8 @@
 #include "updater/minisign.hpp"
 
-#ifndef _WIN32
-#include <openssl/evp.h>
-#endif
+#include <sodium/core.h>
+#include <sodium/crypto_generichash_blake2b.h>
+#include <sodium/crypto_sign_ed25519.h>
 
 #include <cctype>
 #include <cstdio>
@@ -37,24 +37,17 @@ void copy_into(std::array<std::uint8_t, N>& out, std::string_view bytes) {
   for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<std::uint8_t>(bytes[i]);
 }
 
-#ifndef _WIN32
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
+// libsodium picks its fastest implementations once; the checks are the same either way.
+bool crypto_ready() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
 
 // One Ed25519 check of `signature` over `message`.
 bool ed25519_verifies(const PublicKey& key, const std::array<std::uint8_t, 64>& signature,
                       const unsigned char* message, std::size_t length) {
-  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.key.data(), key.key.size()));
-  if (!pkey) return false;
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-  if (!ctx) return false;
-  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message, length) == 1;
+  return crypto_sign_ed25519_verify_detached(signature.data(), message, length, key.key.data()) ==
+         0;
 }
 
 using Bytes = util::Result<std::vector<unsigned char>, std::string>;
@@ -64,12 +57,10 @@ Bytes signed_message(const std::filesystem::path& file, bool prehashed) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return Bytes::failure("cannot read " + file.string());
   std::vector<unsigned char> message;
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx;
-  if (prehashed) {
-    ctx.reset(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_blake2b512(), nullptr) != 1) {
-      return Bytes::failure("BLAKE2b-512 is not available");
-    }
+  crypto_generichash_blake2b_state state;
+  if (prehashed && crypto_generichash_blake2b_init(&state, nullptr, 0,
+                                                   crypto_generichash_blake2b_BYTES_MAX) != 0) {
+    return Bytes::failure("hashing failed");
   }
   std::vector<char> block(1 << 16);
   while (in) {
@@ -77,26 +68,21 @@ Bytes signed_message(const std::filesystem::path& file, bool prehashed) {
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got == 0) break;
     if (prehashed) {
-      if (EVP_DigestUpdate(ctx.get(), block.data(), got) != 1) {
-        return Bytes::failure("hashing failed");
-      }
+      crypto_generichash_blake2b_update(&state,
+                                        reinterpret_cast<const unsigned char*>(block.data()), got);
     } else {
       message.insert(message.end(), block.begin(), block.begin() + static_cast<long>(got));
     }
   }
   if (in.bad()) return Bytes::failure("cannot read " + file.string());
   if (prehashed) {
-    message.resize(EVP_MAX_MD_SIZE);
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), message.data(), &length) != 1) {
+    message.resize(crypto_generichash_blake2b_BYTES_MAX);
+    if (crypto_generichash_blake2b_final(&state, message.data(), message.size()) != 0) {
       return Bytes::failure("hashing failed");
     }
-    message.resize(length);
   }
   return message;
 }
-
-#endif
 
 }  // namespace
 
@@ -182,14 +168,7 @@ util::Result<Verified, std::string> verify_file(const std::filesystem::path& fil
                             key_id_text(signature.key_id) + ", expected " +
                             key_id_text(key.key_id) + ")");
   }
-#ifdef _WIN32
-  // The system offers no Ed25519 check and this build carries no crypto library of its own: a
-  // package that cannot be checked is never installed.
-  (void)file;
-  return Failure::failure(
-      "this Windows build cannot check the signatures of update packages yet, so no update is "
-      "installed; download the new version from the download page instead");
-#else
+  if (!crypto_ready()) return Failure::failure("the signature check could not start");
   const auto message = signed_message(file, signature.prehashed);
   if (!message) return Failure::failure(message.error());
   if (!ed25519_verifies(key, signature.signature, message.value().data(), message.value().size())) {
@@ -201,7 +180,6 @@ util::Result<Verified, std::string> verify_file(const std::filesystem::path& fil
     return Failure::failure("the signature's trusted comment has been altered");
   }
   return Verified{};
-#endif
 }
 
 }  // namespace brisvane::updater

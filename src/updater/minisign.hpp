@@ -1,6 +1,6 @@
 #pragma once
 
-// Ed25519 signatures in minisign's file formats, checked with OpenSSL.
+// Ed25519 signatures in minisign's file formats, checked with libsodium on every system.
 //
 // A public key file is two lines: "untrusted comment: ..." and the Base64 of the 2-byte
 // algorithm tag "Ed", the 8-byte key id and the 32-byte public key. A signature file is four

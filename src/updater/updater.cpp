@@ -80,7 +80,9 @@ util::Result<Offer, std::string> Updater::download_and_install() {
 
   const auto installed = installer_->install(package);
   if (!installed) return Result::failure("Update installation failed: " + installed.error());
-  return update.offer;
+  Offer offer = update.offer;
+  offer.finishes_after_exit = installed.value().finishes_after_exit;
+  return offer;
 }
 
 }  // namespace brisvane::updater

@@ -27,6 +27,9 @@ struct Offer {
   std::string version;
   std::string notes;
   std::string pub_date;
+  // Set by download_and_install: the installation finishes after the program exits, which it
+  // must do now (Installed::finishes_after_exit).
+  bool finishes_after_exit = false;
 };
 
 class Updater {

@@ -119,6 +119,38 @@ void expect_failure(const OrderedJson& result, const std::string& message) {
   EXPECT_TRUE(result["settings"].is_null());
 }
 
+// A socket listening on 127.0.0.1:`port` (0: any), as another program would hold it.
+int listen_on(std::uint16_t port, bool reuse_address) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  if (reuse_address) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 8) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot listen on " + std::to_string(port));
+  }
+  return fd;
+}
+
+std::uint16_t port_of(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
+
+// A port nobody listens on at the moment, for the tests that configure a fixed one.
+std::uint16_t free_port() {
+  const int probe = listen_on(0, false);
+  const std::uint16_t port = port_of(probe);
+  ::close(probe);
+  return port;
+}
+
 Json raw_fields(const std::string& uid) {
   auto read = testing::owner_read(document_path("users", uid));
   return read ? read.value()["fields"] : Json();
@@ -135,6 +167,28 @@ TEST(BrowserSignIn, AuthorizationAddressEncodesTheRedirectAndCarriesTheState) {
             "&prompt=select_account");
   EXPECT_EQ(redirect_uri(9876), "http://127.0.0.1:9876/oauth/callback");
   EXPECT_EQ(redirect_uri(9876).size(), 36u);
+}
+
+TEST(BrowserSignIn, AuthorizationAddressEncodesEveryParameter) {
+  struct Case {
+    std::string authorize_url, client_id, expected_start;
+  };
+  const Case cases[] = {
+      {"https://accounts.example.com/auth", "id with space&x=y+z/#",
+       "https://accounts.example.com/auth?client_id=id%20with%20space%26x%3Dy%2Bz%2F%23"
+       "&redirect_uri="},
+      {"https://accounts.example.com/auth?hd=example.com", "caf\xc3\xa9",
+       "https://accounts.example.com/auth?hd=example.com&client_id=caf%C3%A9&redirect_uri="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.client_id);
+    GoogleSignInConfig config;
+    config.authorize_url = c.authorize_url;
+    config.client_id = c.client_id;
+    const std::string url = authorization_url(config, 9876, "abc123");
+    EXPECT_EQ(url.substr(0, c.expected_start.size()), c.expected_start) << url;
+    EXPECT_EQ(parameter(url, "state"), "abc123") << url;
+  }
 }
 
 TEST(BrowserSignIn, RequestLineParsing) {
@@ -276,6 +330,64 @@ TEST(BrowserSignIn, AnAbandonedSignInEndsAndASilentConnectionDoesNotHoldTheListe
   auto event = events.next();
   ASSERT_TRUE(event);
   expect_failure(event->second, "Google sign-in timed out. Please try again.");
+}
+
+// A retry right after a cancelled attempt, as a player does it, on the configured fixed port: the
+// last flow's connection still waits out TIME_WAIT on that port.
+TEST(BrowserSignIn, SignInsOneAfterAnotherShareTheConfiguredPort) {
+  RecordingSink events;
+  GoogleSignInConfig config = test_config();
+  config.redirect_port = free_port();
+  const std::string callback = redirect_uri(config.redirect_port);
+  {
+    BrowserSignIn sign_in(testing::companion_cloud(), config, events);
+    const Flow cancelled = start(sign_in);
+    ASSERT_EQ(cancelled.callback, callback);
+    EXPECT_TRUE(is_closing_page(visit(callback + "?state=" + cancelled.state + "&error=x")));
+    auto event = events.next();
+    ASSERT_TRUE(event);
+    expect_failure(event->second, "Google sign-in was cancelled.");
+
+    const Flow retried = start(sign_in);
+    ASSERT_EQ(retried.callback, callback);
+    const std::string email = testing::unique_email("retry");
+    visit(callback + "?state=" + retried.state +
+          "&code=" + util::percent_encode_segment(testing::google_code(email, callback)));
+    event = events.next();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->second["success"], true) << event->second;
+
+    // The program closes while a third attempt waits: no event, and the port is let go.
+    start(sign_in);
+  }
+  EXPECT_EQ(events.count(), 0u);
+  BrowserSignIn next(testing::companion_cloud(), config, events);
+  EXPECT_EQ(start(next).callback, callback);
+}
+
+TEST(BrowserSignIn, APortAnotherProgramListensOnRefusesTheStart) {
+  for (const bool holder_reuses_address : {false, true}) {
+    SCOPED_TRACE(holder_reuses_address);
+    RecordingSink events;
+    const int holder = listen_on(0, holder_reuses_address);
+    GoogleSignInConfig config = test_config();
+    config.redirect_port = port_of(holder);
+    BrowserSignIn sign_in(testing::companion_cloud(), config, events);
+    std::vector<std::string> opened;
+    auto refused = sign_in.start([&opened](const std::string& address) {
+      opened.push_back(address);
+      return util::Result<std::monostate, std::string>(std::monostate{});
+    });
+    ::close(holder);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Google sign-in could not start: port " +
+                                   std::to_string(config.redirect_port) + " is in use.");
+    EXPECT_TRUE(opened.empty()) << "the browser is never sent to a port nobody serves";
+
+    // Once the other program lets go, the next attempt listens there.
+    EXPECT_EQ(start(sign_in).callback, redirect_uri(config.redirect_port));
+    EXPECT_EQ(events.count(), 0u);
+  }
 }
 
 TEST(BrowserSignIn, ExchangeFailureTexts) {

@@ -124,16 +124,19 @@ TEST(DeviceRegistry, AnUnreadableUserRecordLeavesNameAndEmailEmpty) {
   ASSERT_TRUE(
       testing::owner_write(document_path("users", other.uid), {{"username", text_value("Other")}}));
   const auto device = unique_device(player);
-  // The player may not read the other account's record.
-  EXPECT_EQ(bridge.value("register_device", {{"deviceId", device},
-                                             {"idToken", player.id_token},
-                                             {"uid", other.uid},
-                                             {"appVersion", "1"}}),
-            true);
+  const auto registration = [&](const std::string& uid) {
+    return Json{
+        {"deviceId", device}, {"idToken", player.id_token}, {"uid", uid}, {"appVersion", "1"}};
+  };
+  // The player may not read the other account's record, nor link the machine to it.
+  EXPECT_EQ(bridge.value("register_device", registration(other.uid)), false);
+  EXPECT_FALSE(testing::owner_read(document_path("devices", device)).ok());
+  // The player's own record does not exist (yet).
+  EXPECT_EQ(bridge.value("register_device", registration(player.uid)), true);
   const Json stored = raw_fields(document_path("devices", device));
   EXPECT_EQ(text_of(stored, "username"), "");
   EXPECT_EQ(text_of(stored, "email"), "");
-  EXPECT_EQ(text_of(stored, "uid"), other.uid);
+  EXPECT_EQ(text_of(stored, "uid"), player.uid);
 }
 
 TEST(DeviceRegistry, UnknownDevicesAndFailedReadsAreNotBanned) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "net/http_client.hpp"
+#include "util/base64.hpp"
 
 namespace brisvane::testing {
 namespace {
@@ -50,6 +51,26 @@ util::Json post(const std::string& url, const util::Json& body, const net::Heade
 
 const net::Headers kOwner = {{"Authorization", "Bearer owner"}};
 
+// The answer of a sign-in method of the identity emulator, as a signed-in account.
+TestAccount signed_in(std::string email, std::string password, const util::Json& answer) {
+  TestAccount account{std::move(email), std::move(password), "", "", ""};
+  account.uid = util::text_field(answer, "localId").value_or("");
+  account.id_token = util::text_field(answer, "idToken").value_or("");
+  account.refresh_token = util::text_field(answer, "refreshToken").value_or("");
+  if (account.uid.empty()) throw std::runtime_error("sign-in failed: " + answer.dump());
+  return account;
+}
+
+std::string base64url(const std::string& bytes) {
+  std::string text = util::base64_encode(bytes);
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  for (char& c : text) {
+    if (c == '+') c = '-';
+    if (c == '/') c = '_';
+  }
+  return text;
+}
+
 }  // namespace
 
 const EmulatorPeer& EmulatorPeer::get() {
@@ -66,15 +87,40 @@ std::string unique_email(std::string_view prefix) {
 
 TestAccount sign_up(std::string_view email_prefix) {
   const auto& peer = EmulatorPeer::get();
-  TestAccount account{unique_email(email_prefix), "correct horse 1", "", "", ""};
-  auto answer = post(
-      peer.identity_base_url + "/v1/accounts:signUp?key=" + peer.web_api_key,
-      {{"email", account.email}, {"password", account.password}, {"returnSecureToken", true}}, {});
-  account.uid = util::text_field(answer, "localId").value_or("");
-  account.id_token = util::text_field(answer, "idToken").value_or("");
-  account.refresh_token = util::text_field(answer, "refreshToken").value_or("");
-  if (account.uid.empty()) throw std::runtime_error("signUp failed: " + answer.dump());
-  return account;
+  const std::string email = unique_email(email_prefix);
+  const std::string password = "correct horse 1";
+  return signed_in(
+      email, password,
+      post(peer.identity_base_url + "/v1/accounts:signUp?key=" + peer.web_api_key,
+           {{"email", email}, {"password", password}, {"returnSecureToken", true}}, {}));
+}
+
+TestAccount confirm_email(const TestAccount& account) {
+  const auto& peer = EmulatorPeer::get();
+  identity_admin_call("accounts:update", {{"localId", account.uid}, {"emailVerified", true}});
+  return signed_in(
+      account.email, account.password,
+      post(peer.identity_base_url + "/v1/accounts:signInWithPassword?key=" + peer.web_api_key,
+           {{"email", account.email}, {"password", account.password}, {"returnSecureToken", true}},
+           {}));
+}
+
+TestAccount sign_in_with_google(std::string_view email) {
+  const auto& peer = EmulatorPeer::get();
+  const util::Json claims = {{"iss", "https://accounts.google.com"},
+                             {"aud", "rules-tests"},
+                             {"sub", "google-" + std::string(email)},
+                             {"email", email},
+                             {"email_verified", true}};
+  const std::string google_token =
+      base64url(R"({"alg":"none","typ":"JWT"})") + "." + base64url(claims.dump()) + ".";
+  return signed_in(
+      std::string(email), "",
+      post(peer.identity_base_url + "/v1/accounts:signInWithIdp?key=" + peer.web_api_key,
+           {{"postBody", "id_token=" + google_token + "&providerId=google.com"},
+            {"requestUri", "http://127.0.0.1"},
+            {"returnSecureToken", true}},
+           {}));
 }
 
 util::Json identity_admin_call(std::string_view method, const util::Json& body) {

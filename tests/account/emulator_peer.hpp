@@ -40,6 +40,14 @@ std::string unique_email(std::string_view prefix);
 // signUp straight at the identity emulator. Throws when it fails.
 TestAccount sign_up(std::string_view email_prefix);
 
+// The identity emulator confirms the account's address, and the account signs in again: the new
+// ID token says the address is confirmed (an older token keeps saying it is not).
+TestAccount confirm_email(const TestAccount& account);
+
+// A first Google sign-in (signInWithIdp with a Google ID token the emulator takes unsigned, its
+// address marked confirmed by Google). Throws when it fails.
+TestAccount sign_in_with_google(std::string_view email);
+
 // One request to the identity emulator's REST method (`accounts:update`, ...) with the
 // administrator's bearer token; the answer's JSON (null when not JSON).
 util::Json identity_admin_call(std::string_view method, const util::Json& body);

@@ -19,8 +19,8 @@ using testing::emulator_cloud;
 using util::Json;
 
 const std::vector<std::string> kLoginResultKeys = {
-    "success",  "is_admin",      "is_banned", "needs_username", "message",
-    "id_token", "refresh_token", "uid",       "username",       "settings"};
+    "success",       "is_admin", "is_banned", "needs_username", "message",       "id_token",
+    "refresh_token", "uid",      "username",  "settings",       "created_record"};
 
 std::vector<std::string> keys_of(const ordered_json& object) {
   std::vector<std::string> keys;
@@ -51,6 +51,7 @@ void expect_empty_failure(const ordered_json& result, const std::string& message
   EXPECT_EQ(result["uid"], "");
   EXPECT_EQ(result["username"], "");
   EXPECT_TRUE(result["settings"].is_null());
+  EXPECT_EQ(result["created_record"], false);
 }
 
 TEST(IdentityCommands, FirstSignInCreatesTheNewPlayerRecordOnce) {
@@ -68,6 +69,7 @@ TEST(IdentityCommands, FirstSignInCreatesTheNewPlayerRecordOnce) {
   EXPECT_EQ(result["settings"], settings_json(default_user_settings()));
   EXPECT_EQ(result["settings"]["profile_icon_id"], 29);
   EXPECT_EQ(raw_fields(account.uid), new_player_record(account.email));
+  EXPECT_EQ(result["created_record"], true) << "this sign-in wrote the record";
 
   // The record exists now: a second sign-in reads it and writes nothing over it.
   ASSERT_TRUE(testing::owner_write(document_path("users", account.uid),
@@ -80,6 +82,7 @@ TEST(IdentityCommands, FirstSignInCreatesTheNewPlayerRecordOnce) {
   EXPECT_EQ(again["needs_username"], false);
   EXPECT_EQ(again["settings"]["theme"], "light");
   EXPECT_EQ(again["settings"]["profile_icon_id"], 0) << "field missing from an existing record";
+  EXPECT_EQ(again["created_record"], false);
   EXPECT_EQ(read_text_field(raw_fields(account.uid), "username"), "Rook");
   EXPECT_FALSE(raw_fields(account.uid).contains("is_admin"));
 }
@@ -99,6 +102,8 @@ TEST(IdentityCommands, RegistrationWritesItsRecordWithTheNewAccountsToken) {
   ASSERT_EQ(signed_in["success"], true) << signed_in.dump();
   const std::string uid = signed_in["uid"];
   EXPECT_EQ(raw_fields(uid), registration_record(lower));
+  // Registration wrote the record, not this sign-in: the page knows it made the account.
+  EXPECT_EQ(signed_in["created_record"], false);
   EXPECT_EQ(signed_in["needs_username"], true);
   EXPECT_EQ(signed_in["settings"]["profile_icon_id"], 0);
   EXPECT_EQ(signed_in["settings"]["sound_enabled"], true);
@@ -250,6 +255,7 @@ TEST(IdentityCommands, TokenSignInWithoutARecordWritesNothing) {
   EXPECT_EQ(result["needs_username"], true);
   EXPECT_EQ(result["settings"], settings_json(default_user_settings()));
   EXPECT_TRUE(raw_fields(account.uid).is_null()) << "no record is created here";
+  EXPECT_EQ(result["created_record"], false);
 
   expect_empty_failure(
       bridge.value("login_with_token", {{"idToken", "not-a-token"}, {"refreshToken", "r"}}),

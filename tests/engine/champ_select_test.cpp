@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "action_json.hpp"
@@ -167,6 +168,22 @@ TEST(SessionDump, OneLinePerActionWithDefaults) {
       (std::vector<std::string>{"=== SESSION DUMP === localPlayerCellId=-1", "=== END DUMP ==="}));
 }
 
+// A clock whose waits pass at once, so a lock delay takes no real time.
+class ManualClock final : public TurnClock {
+ public:
+  std::int64_t now = 1'800'000'000'000;
+  std::int64_t started = now;
+  std::function<void()> on_wait = [] {};
+
+ protected:
+  std::int64_t do_now_ms() override { return now; }
+  bool do_wait(const RunFlag& running, std::chrono::milliseconds duration) override {
+    now += duration.count();
+    on_wait();
+    return running.is_set();
+  }
+};
+
 // The step over a fake client: the player is cell 1 with ban action 10 and pick action 20.
 class ChampSelectStep : public ::testing::Test {
  protected:
@@ -194,7 +211,7 @@ class ChampSelectStep : public ::testing::Test {
     const std::size_t statuses_before = sink_.size();
     const std::size_t patches_before = client_.patches.size();
     client_.session_answer = current;
-    champ_select_step(client_, config_, resolved_, progress_, current, status_, running_);
+    champ_select_step(client_, config_, resolved_, progress_, current, status_, running_, clock_);
     const auto all = sink_.messages();
     return {{all.begin() + statuses_before, all.end()},
             {client_.patches.begin() + patches_before, client_.patches.end()}};
@@ -208,6 +225,7 @@ class ChampSelectStep : public ::testing::Test {
   }
 
   FakeChampSelectClient client_;
+  ManualClock clock_;
   RecordingSink sink_;
   StatusReporter status_{sink_};
   RunFlag running_;
@@ -261,7 +279,10 @@ TEST_F(ChampSelectStep, PacedBanThenPickAcrossCycles) {
                                                 "Pick lock result: true", "All done! Good luck!"}));
   EXPECT_EQ(patches, (std::vector<Patch>{{20, kAhri, true}}));
 
-  std::tie(messages, patches) = step(pick_turn);
+  // The next read shows the lock took.
+  std::tie(messages, patches) =
+      step(session("BAN_PICK", {{action(10, 1, "ban", false, true, kZed)},
+                                {action(20, 1, "pick", false, true, kAhri)}}));
   EXPECT_EQ(messages, (std::vector<std::string>{"All done! Good luck!"}));
   EXPECT_TRUE(patches.empty());
 
@@ -334,7 +355,7 @@ TEST_F(ChampSelectStep, OneStepUsesItsSessionOneSummaryAndCountsItsOwnBanAsTaken
   const Json both_turns =
       session("BAN_PICK", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", true)}});
   auto [messages, patches] = step(both_turns);
-  // Paced: the pick is pre-hovered first, availability unchecked.
+  // Paced: the pick is pre-hovered first, before this step's ban takes Zed.
   EXPECT_EQ(patches,
             (std::vector<Patch>{
                 {20, kZed, false}, {10, kZed, false}, {10, kZed, true}, {20, kTeemo, true}}));
@@ -343,25 +364,268 @@ TEST_F(ChampSelectStep, OneStepUsesItsSessionOneSummaryAndCountsItsOwnBanAsTaken
   EXPECT_EQ(client_.summary_requests, 1);
 }
 
-TEST_F(ChampSelectStep, RefusedLocksAreRetriedWithTheSameChampion) {
-  client_.accept = [](const Patch& p) { return !p.completed; };
+TEST_F(ChampSelectStep, AChampionRefusedTwiceGivesWayToTheBackup) {
+  client_.accept([](const Patch& p) {
+    return !p.completed || p.champion_id == kShaco || p.champion_id == kTeemo;
+  });
   const Json turn =
       session("BAN_PICK", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", true)}});
+  // Two cycles refuse Zed and Ahri; each refusal has the lists read again.
   for (int cycle = 0; cycle < 2; ++cycle) {
     auto [messages, patches] = step(turn);
     EXPECT_TRUE(has(messages, "Ban lock result: false"));
     EXPECT_TRUE(has(messages, "Pick lock result: false"));
-    // The failed ban lock forgets the hover, so every cycle hovers the ban again.
-    EXPECT_TRUE(has(messages, "Hovering ban Zed action_id=10 ok=true"));
     EXPECT_EQ(patches.back(), (Patch{20, kAhri, true}));
   }
+  const int lists_before = client_.list_requests;
+  auto [messages, patches] = step(turn);
+  EXPECT_EQ(client_.list_requests, lists_before + 2);
+  EXPECT_TRUE(has(messages, "Hovering ban Shaco action_id=10 ok=true"));
+  EXPECT_TRUE(has(messages, "Ahri unavailable! Switching to Teemo..."));
+  EXPECT_EQ(patches,
+            (std::vector<Patch>{
+                {20, kTeemo, false}, {10, kShaco, false}, {10, kShaco, true}, {20, kTeemo, true}}));
+  EXPECT_TRUE(progress_.ban_locked);
+  EXPECT_TRUE(progress_.pick_locked);
+}
+
+TEST_F(ChampSelectStep, ARefusalCountsOnlyWhileTheActionStaysOpen) {
+  config_.choices.ban = "";  // instant mode
+  resolved_.ban = std::nullopt;
+  struct Case {
+    const char* what;
+    PatchAnswer first;
+    bool completed_after;  // the next read shows the action completed with Ahri
+    bool pick_done;
+    int ahri_refusals;
+  } cases[] = {
+      {"refused while open", PatchAnswer::refused, false, false, 1},
+      {"refused re-lock of an action that took", PatchAnswer::refused, true, true, 0},
+      {"no answer, yet it took", PatchAnswer::failed, true, true, 0},
+      {"no answer and still open", PatchAnswer::failed, false, false, 0},
+  };
+  // Instant mode locks before the turn too; the client refuses those for the turn, not for the
+  // champion, and the lists are not read again for them.
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    client_.answer = [](const Patch&) { return PatchAnswer::refused; };
+    auto [messages, patches] = step(session("BAN_PICK", {{action(20, 1, "pick", false)}}));
+    EXPECT_EQ(patches.back(), (Patch{20, kAhri, true}));
+  }
+  EXPECT_EQ(progress_.pick_refusals[kAhri], 0);
+  EXPECT_EQ(client_.list_requests, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progress_.reset();
+    client_.answer = [&](const Patch&) { return c.first; };
+    step(session("BAN_PICK", {{action(20, 1, "pick", true)}}));
+    client_.answer = [](const Patch&) { return PatchAnswer::refused; };
+    step(session("BAN_PICK", {{action(20, 1, "pick", !c.completed_after, c.completed_after,
+                                      c.completed_after ? kAhri : 0)}}));
+    EXPECT_EQ(progress_.pick_locked, c.pick_done);
+    EXPECT_EQ(progress_.pick_refusals[kAhri], c.ahri_refusals);
+  }
+}
+
+TEST_F(ChampSelectStep, TheClientsListsDecideWhatMayBePickedAndBanned) {
+  struct Case {
+    const char* what;
+    std::optional<Json> pickable, bannable;
+    std::int64_t locked_pick, locked_ban;
+  } cases[] = {
+      {"Ahri and Zed left out", Json::array({17, 222}), Json::array({35, 103}), kTeemo, kShaco},
+      {"no answer: every champion", std::nullopt, std::nullopt, kAhri, kZed},
+      {"an error object: no list", Json{{"httpStatus", 404}}, Json{{"message", "x"}}, kAhri, kZed},
+      {"not all integers: no list", Json::array({17, "103"}), Json::array({1.5}), kAhri, kZed},
+      {"empty: no list", Json::array(), Json::array(), kAhri, kZed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progress_.reset();
+    client_.pickable_answer = c.pickable;
+    client_.bannable_answer = c.bannable;
+    auto [messages, patches] =
+        step(session("BAN_PICK", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", true)}}));
+    // The paced pre-hover checks the list too.
+    EXPECT_EQ(patches.front(), (Patch{20, c.locked_pick, false}));
+    EXPECT_TRUE(std::find(patches.begin(), patches.end(), Patch{10, c.locked_ban, true}) !=
+                patches.end());
+    EXPECT_EQ(patches.back(), (Patch{20, c.locked_pick, true}));
+  }
+}
+
+TEST_F(ChampSelectStep, ALockAnsweredWithSuccessMustShowInTheNextRead) {
+  config_.choices.ban = "";
+  resolved_.ban = std::nullopt;
+  step(session("BAN_PICK", {{action(20, 1, "pick", true)}}));
+  ASSERT_TRUE(progress_.pick_locked);
+  // The client said yes, yet the action is still open: not done, locked again.
+  auto [messages, patches] = step(session("BAN_PICK", {{action(20, 1, "pick", true)}}));
+  EXPECT_EQ(messages.front(), "The pick did not lock in — trying again...");
+  EXPECT_EQ(patches, (std::vector<Patch>{{20, kAhri, true}}));
+  std::tie(messages, patches) =
+      step(session("BAN_PICK", {{action(20, 1, "pick", false, true, kAhri)}}));
+  EXPECT_TRUE(patches.empty());
+  EXPECT_TRUE(progress_.pick_locked);
+}
+
+TEST_F(ChampSelectStep, ThePlayersOwnChoiceIsLeftAlone) {
+  // A teammate's open pick the engine could otherwise fall back to.
+  const Json teammate = action(30, 0, "pick", true);
+  struct Case {
+    const char* what;
+    Json first_read;  // the own pick action as first read
+    Json later_read;
+    bool by_hand;
+  } cases[] = {
+      {"hovered another champion by hand", action(20, 1, "pick", false),
+       action(20, 1, "pick", true, false, kJinx), true},
+      {"locked by hand", action(20, 1, "pick", false), action(20, 1, "pick", false, true, kJinx),
+       true},
+      {"locked by hand before the first read", action(20, 1, "pick", false, true, kJinx),
+       action(20, 1, "pick", false, true, kJinx), true},
+      {"the intent carried in from planning", action(20, 1, "pick", false, false, kJinx),
+       action(20, 1, "pick", true, false, kJinx), false},
+      {"the engine's own pre-hover", action(20, 1, "pick", false),
+       action(20, 1, "pick", true, false, kAhri), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progress_.reset();
+    const auto first =
+        step(session("PLANNING", {{action(10, 1, "ban", true)}, {c.first_read, teammate}}));
+    progress_.ban_locked = true;
+    auto [messages, patches] = step(session("BAN_PICK", {{c.later_read, teammate}}));
+    const std::string yours = "You chose Jinx yourself — leaving your pick to you.";
+    const bool said = has(first.first, yours) || has(messages, yours);
+    EXPECT_EQ(said, c.by_hand);
+    if (c.by_hand) {
+      EXPECT_TRUE(patches.empty());
+      EXPECT_TRUE(progress_.pick_locked);
+      // Said once; nothing is sent for any action afterwards, a teammate's neither.
+      std::tie(messages, patches) = step(session("BAN_PICK", {{c.later_read, teammate}}));
+      EXPECT_FALSE(has(messages, "You chose Jinx yourself — leaving your pick to you."));
+      EXPECT_TRUE(patches.empty());
+    } else if (c.later_read["isInProgress"] == true) {
+      EXPECT_EQ(patches.back(), (Patch{20, kAhri, true}));
+    }
+  }
+}
+
+TEST_F(ChampSelectStep, AStaleReadAndAChangedPlanAreStillTheEnginesOwn) {
+  step(session("PLANNING", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", false)}}));
+  // A plan change from the page: the engine hovers Jinx over its own Ahri.
+  resolved_.pick = kJinx;
+  config_.choices.pick = "Jinx";
+  progress_.hovered_pick_action = -1;
+  auto [messages, patches] = step(session(
+      "PLANNING", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", false, false, kAhri)}}));
+  EXPECT_EQ(patches.front(), (Patch{20, kJinx, false}));
+  // A read from before that hover still shows Ahri: no change by hand.
+  std::tie(messages, patches) = step(session(
+      "PLANNING", {{action(10, 1, "ban", true)}, {action(20, 1, "pick", false, false, kAhri)}}));
+  EXPECT_FALSE(progress_.pick_left_to_player);
   EXPECT_FALSE(progress_.pick_locked);
-  EXPECT_FALSE(progress_.ban_locked);
-  EXPECT_EQ(progress_.hovered_ban_action, -1);
+}
+
+TEST_F(ChampSelectStep, WhyNothingIsChosenIsSaidOncePerReason) {
+  config_.choices.ban = "";
+  resolved_.ban = std::nullopt;
+  client_.pickable_answer = Json::array({35});
+  const std::string taken = "Every pick choice is already banned or picked — nothing to lock.";
+  const std::string not_open =
+      "No pick choice is open to this account (not owned, or refused by the client) — nothing to "
+      "lock.";
+  const std::string no_action = "No open pick action of yours — nothing to lock.";
+  const Json all_banned = Json::array({action(91, 7, "ban", false, true, kAhri),
+                                       action(92, 7, "ban", false, true, kTeemo),
+                                       action(93, 7, "ban", false, true, kJinx)});
+  const Json one_banned = Json::array({action(91, 7, "ban", false, true, kAhri)});
+  std::vector<std::string> said;
+  for (const Json& turn : {session("BAN_PICK", {all_banned, {action(20, 1, "pick", true)}}),
+                           session("BAN_PICK", {all_banned, {action(20, 1, "pick", true)}}),
+                           session("BAN_PICK", {one_banned, {action(20, 1, "pick", true)}}),
+                           session("BAN_PICK", {one_banned, {action(20, 1, "pick", true)}}),
+                           session("BAN_PICK", {one_banned}), session("BAN_PICK", {one_banned})}) {
+    auto [messages, patches] = step(turn);
+    EXPECT_TRUE(patches.empty());
+    for (const auto& m : messages) {
+      if (m.find("nothing to") != std::string::npos) said.push_back(m);
+    }
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{taken, not_open, no_action}));
+  for (const auto& m : said) {
+    EXPECT_EQ(m.find("not found"), std::string::npos);
+    EXPECT_EQ(m.find("result: false"), std::string::npos);
+  }
+}
+
+TEST_F(ChampSelectStep, TheLockDelayNeverOutlastsTheTurn) {
+  config_.auto_lock_delay_s = 10;
+  progress_.ban_locked = true;
+  progress_.hovered_pick_action = 20;
+  progress_.hovered_pick_champion = kAhri;
+  struct Case {
+    const char* what;
+    std::int64_t snapshot_age_ms;  // how long ago the client took its timer snapshot
+    std::int64_t time_left_ms;     // adjustedTimeLeftInPhase
+    std::optional<std::int64_t> lock_after_ms;
+    const char* cut;  // the status, or nullptr
+  } cases[] = {
+      {"turn longer than the delay", 0, 30'000, 10'000, nullptr},
+      {"turn shorter than the delay", 0, 5'000, 3'000,
+       "Lock delay cut short: 2s left in your turn."},
+      {"an old snapshot: less time left", 2'000, 5'000, 1'000,
+       "Lock delay cut short: 2s left in your turn."},
+      {"a snapshot from the future: never more than its time left", -60'000, 5'000, 3'000,
+       "Lock delay cut short: 2s left in your turn."},
+      {"under the margin left: at once", 0, 1'500, 0,
+       "Lock delay cut short: 1s left in your turn."},
+      {"the turn is over: nothing sent", 6'000, 5'000, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    progress_.pick_locked = false;
+    progress_.pending_pick.reset();
+    const std::int64_t start = clock_.now;
+    Json turn = session("BAN_PICK", {{action(20, 1, "pick", true)}});
+    turn["timer"]["adjustedTimeLeftInPhase"] = c.time_left_ms;
+    turn["timer"]["internalNowInEpochMs"] = start - c.snapshot_age_ms;
+    std::optional<std::int64_t> locked_at;
+    client_.answer = [&](const Patch& p) {
+      if (p.completed) locked_at = clock_.now - start;
+      return PatchAnswer::accepted;
+    };
+    auto [messages, patches] = step(turn);
+    EXPECT_EQ(locked_at, c.lock_after_ms);
+    EXPECT_EQ(c.cut != nullptr, c.cut != nullptr && has(messages, c.cut));
+    if (!c.cut) {
+      EXPECT_TRUE(std::none_of(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.starts_with("Lock delay cut short");
+      }));
+    }
+  }
+}
+
+TEST_F(ChampSelectStep, TheLockDelayEndsWhenTheActionCloses) {
+  config_.auto_lock_delay_s = 10;
+  progress_.ban_locked = true;
+  progress_.hovered_pick_action = 20;
+  progress_.hovered_pick_champion = kAhri;
+  const Json turn = session("BAN_PICK", {{action(20, 1, "pick", true)}});
+  clock_.on_wait = [&] {
+    if (clock_.now - clock_.started >= 4'000) {
+      client_.session_answer = session("BAN_PICK", {{action(20, 1, "pick", false, true, kJinx)}});
+    }
+  };
+  clock_.started = clock_.now;
+  client_.session_answer = turn;
+  champ_select_step(client_, config_, resolved_, progress_, turn, status_, running_, clock_);
+  EXPECT_FALSE(any_lock(client_.patches));
+  EXPECT_LT(clock_.now - clock_.started, 5'000);
 }
 
 TEST_F(ChampSelectStep, FailedPreHoverIsRetriedAndTheDumpRepeatsUntilSomethingSticks) {
-  client_.accept = [](const Patch&) { return false; };
+  client_.accept([](const Patch&) { return false; });
   const Json planning = session("PLANNING", {{action(20, 1, "pick", false)}});
   for (int cycle = 0; cycle < 2; ++cycle) {
     auto [messages, patches] = step(planning);
@@ -407,6 +671,7 @@ TEST_F(ChampSelectStep, LockDelayThenLock) {
   config_.auto_lock_delay_s = 1;
   progress_.ban_locked = true;
   progress_.hovered_pick_action = 20;
+  progress_.hovered_pick_champion = kAhri;
   auto [messages, patches] = step(session("BAN_PICK", {{action(20, 1, "pick", true)}}));
   EXPECT_EQ(messages, (std::vector<std::string>{"Waiting 1s before locking Ahri...",
                                                 "Locking in Ahri cid=103 action_id=20",

@@ -21,12 +21,23 @@ class FakeChampSelectClient final : public ChampSelectClient {
  public:
   std::optional<Json> session_answer;
   std::optional<std::vector<Json>> summary_answer;
+  std::optional<Json> pickable_answer;
+  std::optional<Json> bannable_answer;
   // Decides each PATCH's answer; accepts everything unless replaced.
-  std::function<bool(const Patch&)> accept = [](const Patch&) { return true; };
+  std::function<PatchAnswer(const Patch&)> answer = [](const Patch&) {
+    return PatchAnswer::accepted;
+  };
+  // The same as true (accepted) or false (refused), for the tests that need no more.
+  void accept(std::function<bool(const Patch&)> decide) {
+    answer = [decide = std::move(decide)](const Patch& p) {
+      return decide(p) ? PatchAnswer::accepted : PatchAnswer::refused;
+    };
+  }
 
   std::vector<Patch> patches;
   int session_requests = 0;
   int summary_requests = 0;
+  int list_requests = 0;
 
  protected:
   std::optional<Json> do_session() override {
@@ -37,9 +48,18 @@ class FakeChampSelectClient final : public ChampSelectClient {
     ++summary_requests;
     return summary_answer;
   }
-  bool do_patch_action(std::int64_t action_id, std::int64_t champion_id, bool completed) override {
+  PatchAnswer do_patch_action(std::int64_t action_id, std::int64_t champion_id,
+                              bool completed) override {
     patches.push_back({action_id, champion_id, completed});
-    return accept(patches.back());
+    return answer(patches.back());
+  }
+  std::optional<Json> do_pickable_champions() override {
+    ++list_requests;
+    return pickable_answer;
+  }
+  std::optional<Json> do_bannable_champions() override {
+    ++list_requests;
+    return bannable_answer;
   }
 };
 

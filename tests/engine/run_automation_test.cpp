@@ -380,5 +380,95 @@ TEST_F(RunAutomation, RetriesThroughServerErrorsAndDroppedConnections) {
   expect_clean_stop(*run);
 }
 
+// The account owns Teemo and Jinx only. With the client's list the engine never tries Ahri; with
+// the list unreadable the client's refusals, two of them, make it try the backup.
+TEST_F(RunAutomation, AChampionTheAccountMayNotPickGivesWayToTheBackup) {
+  struct Case {
+    const char* what;
+    bool list_readable;
+    std::size_t ahri_locks;
+  } cases[] = {{"the client lists what may be picked", true, 0},
+               {"no list: two refusals", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_->reset();
+    sim_->send("PUT", "/sim/owned", Json{{"champions", {kTeemo, kJinx}}});
+    if (!c.list_readable) {
+      sim_->put_override("GET", lcu::paths::kPickableChampionIds, 404,
+                         Json{{"httpStatus", 404}, {"message", "No active delegate"}});
+    }
+    auto run = start(instant_config());
+    sim_->put_session(pick_turn());
+    const std::size_t at = expect_status(*run, "Ahri unavailable! Switching to Teemo...");
+    expect_status(*run, "Pick lock result: true", at);
+    std::size_t ahri_locks = 0;
+    for (const Json& r : requests("PATCH", "/lol-champ-select/v1/session/actions/22")) {
+      if (r["body"] == Json{{"championId", kAhri}, {"completed", true}}) ++ahri_locks;
+    }
+    EXPECT_EQ(ahri_locks, c.ahri_locks);
+    expect_clean_stop(*run);
+  }
+}
+
+// The pick turn lasts 6 s and the lock delay 10 s; a hover does not save a lapsed turn.
+TEST_F(RunAutomation, ALockDelayLongerThanTheTurnLocksBeforeItEnds) {
+  sim_->load_scenario(Json::parse(R"({
+    "mode": "draft", "local_cell": 0, "start_phase": "Lobby", "hover_locks_at_turn_end": false,
+    "my_team": [{"cell": 0}],
+    "their_team": [{"cell": 5, "ban": 6, "pick": 24}],
+    "durations_ms": {"planning": 0, "ban_turn": 400, "ban_reveal": 100, "pick_turn": 6000,
+                     "finalization": 60000, "game_start": 60000, "game": 60000}
+  })"));
+  sim_->phase("ChampSelect");
+  AutomationConfig config = paced_config();
+  config.auto_lock_delay_s = 10;
+  auto run = start(config);
+  const long cut = run->sink().wait_for_prefix("Lock delay cut short: ", 0, 20s);
+  ASSERT_GE(cut, 0) << run->sink().messages().back();
+  const std::string message = run->sink().messages()[static_cast<std::size_t>(cut)];
+  EXPECT_TRUE(message == "Lock delay cut short: 1s left in your turn." ||
+              message == "Lock delay cut short: 2s left in your turn.")
+      << message;
+  expect_status(*run, "Pick lock result: true", static_cast<std::size_t>(cut));
+  EXPECT_EQ(sim_->state()["phase"], "ChampSelect");
+  EXPECT_TRUE(sim_->state()["penalty_remaining"].is_null());
+  expect_clean_stop(*run);
+}
+
+// The player hovers Jinx in the client after the engine pre-hovered Ahri. A teammate's pick is
+// open too, which the engine must not take instead.
+TEST_F(RunAutomation, ThePlayersOwnPickIsLeftToThem) {
+  auto run = start(paced_config());
+  sim_->put_session(
+      session("PLANNING", {{action(12, 2, "ban", false)},
+                           {action(22, 2, "pick", false), action(20, 0, "pick", true)}}));
+  std::size_t at = expect_status(*run, "Pre-hovering pick Ahri action_id=22 ok=true");
+  ASSERT_EQ(sim_->send("POST", "/sim/player/choose", Json{{"championId", kJinx}}).status, 204);
+  at = expect_status(*run, "You chose Jinx yourself — leaving your pick to you.", at);
+  sim_->clear_requests();
+  // Several cycles later nothing more was sent for any pick.
+  const std::size_t later =
+      expect_status(*run, "Waiting for BAN_PICK phase (now: PLANNING)...", at + 1);
+  expect_status(*run, "Waiting for BAN_PICK phase (now: PLANNING)...", later + 1);
+  for (const Json& r : sim_->requests()) EXPECT_NE(r["method"], "PATCH") << r.dump();
+  const auto messages = run->sink().messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                       "You chose Jinx yourself — leaving your pick to you."),
+            1);
+  expect_clean_stop(*run);
+}
+
+TEST_F(RunAutomation, ALockThatAnswersSuccessButDoesNotTakeIsTriedAgain) {
+  ASSERT_EQ(sim_->send("POST", "/sim/lock-not-taken", Json{{"count", 1}}).status, 204);
+  auto run = start(instant_config());
+  sim_->put_session(pick_turn());
+  const std::size_t at = expect_status(*run, "The pick did not lock in — trying again...");
+  expect_status(*run, "Pick lock result: true", at);
+  const Json s = sim_->send("GET", lcu::paths::kChampSelectSession).json();
+  EXPECT_EQ(s["actions"][1][0]["completed"], true);
+  EXPECT_EQ(s["actions"][1][0]["championId"], kAhri);
+  expect_clean_stop(*run);
+}
+
 }  // namespace
 }  // namespace brisvane::engine

@@ -160,10 +160,15 @@ TEST_F(RunWithEvents, AnAnnouncementEndsTheCycleWaitEarly) {
   sim_->phase("ReadyCheck");
   ASSERT_GE(run->sink().wait_for_message("Match found! Accepting...", static_cast<std::size_t>(at)),
             0);
+  // The status comes just before the accept is sent: look until the simulator has logged it.
   double marker = -1, accepted = -1;
-  for (const Json& r : sim_->requests()) {
-    if (marker < 0 && r["path"] == "/lol-summoner/v1/current-summoner") marker = r["t_ms"];
-    if (accepted < 0 && r["path"] == kAccept) accepted = r["t_ms"];
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (accepted < 0 && std::chrono::steady_clock::now() < deadline) {
+    for (const Json& r : sim_->requests()) {
+      if (marker < 0 && r["path"] == "/lol-summoner/v1/current-summoner") marker = r["t_ms"];
+      if (accepted < 0 && r["path"] == kAccept) accepted = r["t_ms"];
+    }
+    if (accepted < 0) std::this_thread::sleep_for(5ms);
   }
   ASSERT_GE(marker, 0);
   ASSERT_GE(accepted, 0);

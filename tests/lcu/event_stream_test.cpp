@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/lcu_sim_process.hpp"
-#include "testcert/test_cert.hpp"
 #include "util/base64.hpp"
 
 namespace brisvane::lcu {
@@ -303,7 +302,8 @@ TEST_F(EventStreamTest, RefusedUpgradeOrUntrustedCertificateNeverGoesLive) {
   };
   const Case cases[] = {
       {"wrong token", sim_->ca_pem(), "not-the-token"},
-      {"another root", testcert::mint_loopback_certs().ca_cert_pem, sim_->token()},
+      // Every simulator makes a CA of its own.
+      {"another root", LcuSimProcess().ca_pem(), sim_->token()},
       {"no root", "", sim_->token()},
   };
   for (const Case& c : cases) {

@@ -151,6 +151,12 @@ TEST_F(LcuClientTest, PostAndPatchSucceedExactlyForTwoHundreds) {
     answer("PATCH", "/x", {status, status == 204 ? "" : R"({"message":"long"})"});
     EXPECT_EQ(lcu.post_json("/x", Json::object()), want);
     EXPECT_EQ(lcu.patch_json("/x", Json::object()), want);
+    // The engine tells a refusal from success by the status itself. (A 304 carries no body, so
+    // the one above leaves the connection out of step for the next exchange.)
+    if (status == 304) continue;
+    answer("PATCH", "/lol-champ-select/v1/session/actions/1",
+           {status, status == 204 ? "" : R"({"message":"long"})"});
+    EXPECT_EQ(lcu.patch_action_status(1, 2, true), status);
   }
 }
 
@@ -189,6 +195,12 @@ TEST_F(LcuClientTest, OperationsUseTheirMethodsPathsAndBodies) {
       {"large action id", [](LcuClient& c) { c.patch_action(9007199254740993, -1, true); }, "PATCH",
        "/lol-champ-select/v1/session/actions/9007199254740993",
        R"({"championId":-1,"completed":true})"},
+      {"lock with its status", [](LcuClient& c) { c.patch_action_status(7, 103, true); }, "PATCH",
+       "/lol-champ-select/v1/session/actions/7", R"({"championId":103,"completed":true})"},
+      {"pickable champions", [](LcuClient& c) { c.get_pickable_champion_ids(); }, "GET",
+       "/lol-champ-select/v1/pickable-champion-ids", ""},
+      {"bannable champions", [](LcuClient& c) { c.get_bannable_champion_ids(); }, "GET",
+       "/lol-champ-select/v1/bannable-champion-ids", ""},
       {"champion summary", [](LcuClient& c) { c.get_champion_summary(); }, "GET",
        "/lol-game-data/assets/v1/champion-summary.json", ""},
       {"summoner", [](LcuClient& c) { c.get_current_summoner(); }, "GET",
@@ -250,6 +262,8 @@ TEST_F(LcuClientTest, TransportFailuresAreAbsentOrFalse) {
   EXPECT_EQ(fetched.error().kind, net::TransportErrorKind::connect);
   EXPECT_FALSE(dead->accept_ready_check());
   EXPECT_FALSE(dead->patch_action(1, 2, true));
+  // No answer at all is told apart from a refusal.
+  EXPECT_EQ(dead->patch_action_status(1, 2, true), std::nullopt);
   dead->cancel_search();
 
   // The same server under a CA that is not the pinned one: the exchange never completes.

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -338,6 +340,106 @@ TEST_F(LcuSim, LapsedTurnLocksTheHoverOrDodges) {
   sim().phase("ChampSelect");
   EXPECT_TRUE(sim().wait_for_phase("Lobby"));
   EXPECT_EQ(sim().send("GET", "/lol-champ-select/v1/session").status, 404);
+}
+
+TEST_F(LcuSim, OwnedChampionsAreWhatThePlayerMayPickAndAnyChampionMayBeBanned) {
+  const std::string pickable = "/lol-champ-select/v1/pickable-champion-ids";
+  const std::string bannable = "/lol-champ-select/v1/bannable-champion-ids";
+  expect_client_error(sim().send("GET", pickable), 404);
+  Json s = rules_session("BAN_PICK");
+  s["actions"][2][0]["isInProgress"] = true;
+  sim().put_session(s);
+  ASSERT_EQ(sim().send("PUT", "/sim/owned", Json{{"champions", {266, 55}}}).status, 204);
+  EXPECT_EQ(sim().send("GET", pickable).json(), (Json{55, 266}));
+  // Neither list leaves out what others took: Zed (238) is banned, Aatrox (266) picked.
+  const Json bans = sim().send("GET", bannable).json();
+  ASSERT_TRUE(bans.is_array());
+  EXPECT_NE(std::find(bans.begin(), bans.end(), Json(238)), bans.end());
+  const std::string path = "/lol-champ-select/v1/session/actions/12";
+  expect_client_error(sim().send("PATCH", path, Json{{"championId", 1}, {"completed", true}}), 500);
+  EXPECT_EQ(find_action(session(), "pick", 2)["completed"], false);
+  ASSERT_EQ(sim().send("PUT", "/sim/owned", Json{{"champions", nullptr}}).status, 204);
+  const Json all = sim().send("GET", pickable).json();
+  EXPECT_NE(std::find(all.begin(), all.end(), Json(1)), all.end());
+  EXPECT_EQ(sim().send("PATCH", path, Json{{"championId", 1}, {"completed", true}}).status, 204);
+}
+
+TEST_F(LcuSim, ThePlayerChoosesByHandAndALockMaySayYesWithoutTaking) {
+  Json s = rules_session("BAN_PICK");
+  s["actions"][2][0]["isInProgress"] = true;
+  sim().put_session(s);
+  ASSERT_EQ(sim().send("PUT", "/sim/owned", Json{{"champions", {55, 99}}}).status, 204);
+  // By hand, under the client's rules: not an unowned champion.
+  expect_client_error(sim().send("POST", "/sim/player/choose", Json{{"championId", 1}}), 500);
+  EXPECT_EQ(sim().send("POST", "/sim/player/choose", Json{{"championId", 99}}).status, 204);
+  Json pick = find_action(session(), "pick", 2);
+  EXPECT_EQ(pick["championId"], 99);
+  EXPECT_EQ(pick["completed"], false);
+
+  const std::string path = "/lol-champ-select/v1/session/actions/12";
+  ASSERT_EQ(sim().send("POST", "/sim/lock-not-taken", Json{{"count", 1}}).status, 204);
+  EXPECT_EQ(sim().send("PATCH", path, Json{{"championId", 55}, {"completed", true}}).status, 204);
+  pick = find_action(session(), "pick", 2);
+  EXPECT_EQ(pick["championId"], 99);
+  EXPECT_EQ(pick["completed"], false);
+
+  EXPECT_EQ(sim()
+                .send("POST", "/sim/player/choose", Json{{"championId", 55}, {"completed", true}})
+                .status,
+            204);
+  pick = find_action(session(), "pick", 2);
+  EXPECT_EQ(pick["championId"], 55);
+  EXPECT_EQ(pick["completed"], true);
+  expect_client_error(sim().send("POST", "/sim/player/choose", Json{{"championId", 99}}), 404);
+}
+
+TEST_F(LcuSim, TheTimerIsASnapshotOnTheSystemClock) {
+  Json scenario = one_on_one();
+  scenario["durations_ms"]["pick_turn"] = 30000;
+  sim().load_scenario(scenario);
+  sim().phase("ChampSelect");
+  ASSERT_TRUE(wait_session([](const Json& x) {
+                return find_action(x, "pick", 0)["isInProgress"] == true;
+              }).is_object());
+  std::set<std::int64_t> taken_at;
+  std::vector<std::int64_t> ends;
+  for (int i = 0; i < 5; ++i) {
+    const Json timer = session()["timer"];
+    const std::int64_t at = timer["internalNowInEpochMs"];
+    const std::int64_t left = timer["adjustedTimeLeftInPhase"];
+    const std::int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+    EXPECT_LE(at, wall);
+    EXPECT_GT(at, wall - 3000);
+    taken_at.insert(at);
+    ends.push_back(at + left);
+    std::this_thread::sleep_for(100ms);
+  }
+  // Reads within half a second see one snapshot, or two across an update; the end stays put.
+  EXPECT_LE(taken_at.size(), 2u);
+  const auto [lo, hi] = std::minmax_element(ends.begin(), ends.end());
+  EXPECT_LT(*hi - *lo, 100);
+}
+
+TEST_F(LcuSim, ALapsedPickTurnDodgesWithAQueuePenalty) {
+  Json scenario = one_on_one();
+  scenario["hover_locks_at_turn_end"] = false;
+  scenario["durations_ms"]["dodge_penalty"] = 60000;
+  sim().load_scenario(scenario);
+  sim().phase("ChampSelect");
+  const Json s = wait_session([](const Json& x) { return find_action(x, "pick", 0).is_object(); });
+  const int pick = find_action(s, "pick", 0)["id"];
+  EXPECT_EQ(sim()
+                .send("PATCH", "/lol-champ-select/v1/session/actions/" + std::to_string(pick),
+                      Json{{"championId", 266}, {"completed", false}})
+                .status,
+            204);
+  // A hover is no lock here: the turn lapses and the player dodges.
+  EXPECT_TRUE(sim().wait_for_phase("Lobby"));
+  const Json state = sim().state();
+  ASSERT_TRUE(state["penalty_remaining"].is_number()) << state.dump();
+  EXPECT_GT(state["penalty_remaining"].get<double>(), 50.0);
 }
 
 TEST_F(LcuSim, RedSideLocalTeamHoldsCellsFiveToNine) {

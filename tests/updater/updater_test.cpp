@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/loopback_server.hpp"
+#include "shell/serve/serve_window_control.hpp"
 #include "shell/updater_operations.hpp"
 #include "updater/minisign_tool.hpp"
 #include "util/base64.hpp"
@@ -30,6 +31,7 @@ class RecordingInstaller final : public PackageInstaller {
   };
   std::vector<Call>& calls;
   std::optional<std::string> failure;
+  bool finishes_after_exit = false;  // as the Windows installer, which runs on after the exit
 
   explicit RecordingInstaller(std::vector<Call>& sink) : calls(sink) {}
 
@@ -37,7 +39,7 @@ class RecordingInstaller final : public PackageInstaller {
   InstallResult install_package(const std::filesystem::path& package) override {
     calls.push_back({package, testing::read_all(package)});
     if (failure) return InstallResult::failure(*failure);
-    return Installed{};
+    return Installed{.finishes_after_exit = finishes_after_exit};
   }
 };
 
@@ -278,9 +280,13 @@ TEST_F(UpdaterTest, AFailedInstallationIsReportedAsAnError) {
 TEST_F(UpdaterTest, BuiltInsAnswerTheOfferOrNull) {
   server_.put("p.deb", package_);
   const auto signature = tool_->sign("release", package_);
-  auto updater = make_updater();
+  RecordingInstaller* installer = nullptr;
+  auto updater = make_updater(&installer);
+  shell::ServeWindowControl window;
+  shell::AttachedWindow attached;
+  attached.attach(&window);
   shell::CommandTable table;
-  shell::add_updater_operations(table, updater);
+  shell::add_updater_operations(table, updater, attached);
   const auto run = [&](const char* name) {
     return table.find(name)->handler(shell::Args(nlohmann::json::object()));
   };
@@ -294,6 +300,12 @@ TEST_F(UpdaterTest, BuiltInsAnswerTheOfferOrNull) {
   const auto installed = run("updater.download_and_install");
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_TRUE(installed.value().is_null());
+  // The installation has ended: the page restarts the program itself.
+  EXPECT_TRUE(window.calls().empty());
+  // An installer that finishes only once the program has exited gets that exit.
+  installer->finishes_after_exit = true;
+  ASSERT_TRUE(run("updater.download_and_install"));
+  EXPECT_EQ(window.calls(), std::vector<std::string>{"process.exit"});
 
   server_.set_manifest(manifest("1.0.68", server_.url("/files/p.deb"), signature));
   const auto current = run("updater.check");

@@ -1,5 +1,6 @@
-// The sign-in listener on Windows sockets: the loopback listener, the wake-up pair that ends it,
-// a silent connection that must not hold it, and its time limit. The paths that reach the cloud
+// The sign-in listener on Windows sockets: the loopback listener, its exclusive hold on the port
+// and its reuse by the next flow, a silent connection that must not hold it, its time limit and its
+// end when the owner goes. The paths that reach the cloud
 // services are tested on Linux against their emulators.
 
 #include <gtest/gtest.h>
@@ -71,6 +72,66 @@ std::string started(BrowserSignIn& sign_in) {
   return url.value();
 }
 
+// A port nobody listens on at the moment.
+unsigned short free_port() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::address_v4::loopback(), 0});
+  return probe.local_endpoint().port();
+}
+
+std::string callback_of(int port) {
+  return "http://127.0.0.1:" + std::to_string(port) + "/oauth/callback";
+}
+
+TEST(BrowserSignInListener, FlowsOneAfterAnotherShareTheFixedPortAndNoOneElseMayBindIt) {
+  Events events;
+  auto c = config();
+  c.redirect_port = free_port();
+  BrowserSignIn sign_in(CloudConfig{}, c, events);
+  auto browser = net::HttpClient::create({});
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const std::string url = started(sign_in);
+    ASSERT_EQ(port_of(url), c.redirect_port);
+
+    // Another program asking to share the port while the listener holds it is refused. Windows
+    // would let it share a port held without the exclusive option; Wine keeps Linux's rule there,
+    // so under Wine this shows only that the listener holds the port.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor other(io);
+    other.open(boost::asio::ip::tcp::v4());
+    other.set_option(boost::asio::socket_base::reuse_address(true));
+    boost::system::error_code bound;
+    other.bind({boost::asio::ip::address_v4::loopback(), c.redirect_port}, bound);
+    EXPECT_TRUE(bound) << "a second program bound the listener's port";
+
+    const auto cancelled = browser->get(callback_of(c.redirect_port) +
+                                        "?state=" + query_value(url, "state") + "&error=x");
+    ASSERT_TRUE(cancelled.ok()) << cancelled.error().description;
+    const auto event = events.next();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ((*event)["message"], "Google sign-in was cancelled.");
+  }
+}
+
+TEST(BrowserSignInListener, APortHeldByAnotherListenerRefusesTheStart) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor holder(io, {boost::asio::ip::address_v4::loopback(), 0});
+  Events events;
+  auto c = config();
+  c.redirect_port = holder.local_endpoint().port();
+  BrowserSignIn sign_in(CloudConfig{}, c, events);
+  bool opened = false;
+  auto refused = sign_in.start([&opened](const std::string&) {
+    opened = true;
+    return util::Result<std::monostate, std::string>(std::monostate{});
+  });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Google sign-in could not start: port " +
+                                 std::to_string(c.redirect_port) + " is in use.");
+  EXPECT_FALSE(opened);
+}
+
 TEST(BrowserSignInListener, AStrangerAndASilentConnectionAreServedAndTheIssuedStateEndsTheFlow) {
   Events events;
   auto c = config();
@@ -115,7 +176,7 @@ TEST(BrowserSignInListener, NobodyComingBackEndsInTheTimeOutAndDestructionEndsAW
   {
     BrowserSignIn waiting(CloudConfig{}, c, events);
     started(waiting);
-  }  // the wake-up pair ends the listener's wait
+  }  // destruction cancels the listener's wait
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 

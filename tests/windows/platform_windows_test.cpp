@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "lcu/lcu_connector.hpp"
 #include "platform/autostart.hpp"
@@ -165,6 +166,9 @@ TEST_F(UninstallCleanup, DeletesOnlyStaleEntriesOfOtherVersions) {
       {kWow, L"{E5}", L"Brisvane", L"1.0.68", L"brisvane", L"", true},
       // Another program's entry is never touched.
       {kWow, L"brisvane-helper", L"Other App", L"0.1", L"Brisvane", L"\"" + gone + L"\"", true},
+      // The installer's own entry, whatever it holds, as an older installer wrote it.
+      {kNative, L"BrisvanePerUser", L"Brisvane", L"1.0.61", L"Brisvane", L"\"" + gone + L"\" /S",
+       true},
       // An entry without a version differs from the running one.
       {kWow, L"{F6}", L"Brisvane", L"", L"Brisvane", L"", false},
   };
@@ -210,6 +214,15 @@ TEST_F(StandIn, TheQueryProgramRunsWithExactlyTheFiveArgumentsAndFindsTheClient)
   const auto lines = system_command_line_source()->read();
   ASSERT_TRUE(lines.has_value());
   const std::string port = given(L"BRISVANE_TEST_SIM_PORT");
+  // The run's own client and no other: discovery would take any of them. The runner gives the
+  // run a PID namespace of its own where the system allows.
+  std::istringstream listed(*lines);
+  for (std::string line; std::getline(listed, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    ASSERT_NE((line + " ").find("--app-port=" + port + " "), std::string::npos)
+        << "another League client look-alike runs on this machine; stop it and run again: " << line;
+  }
   EXPECT_NE(lines->find("--app-port=" + port), std::string::npos) << *lines;
   EXPECT_NE(lines->find("--remoting-auth-token=" + given(L"BRISVANE_TEST_SIM_TOKEN")),
             std::string::npos);

@@ -248,7 +248,8 @@ bool close_group(Json& session, DraftRun& run) {
     const std::string type = text_or(a, "type");
     const std::int64_t hover = int_or(a, "championId", 0);
     const bool hover_usable = hover != 0 && !champion_unavailable(session, a, hover);
-    if (type == "pick" && int_or(a, "actorCellId", -99) == local && !hover_usable) {
+    const bool hover_locks = hover_usable && run.scenario.hover_locks_at_turn_end;
+    if (type == "pick" && int_or(a, "actorCellId", -99) == local && !hover_locks) {
       dodged = true;
     } else if (type == "pick" || type == "ban") {
       if (hover_usable) {
@@ -364,6 +365,16 @@ Json build_session(const Scenario& s, const Json& summoner, std::int64_t game_id
   };
 }
 
+void refresh_timer_snapshot(DraftRun& run, Clock::time_point now) {
+  constexpr auto kSnapshotEvery = std::chrono::seconds(1);
+  if (run.snapshot_deadline == run.deadline && now - run.snapshot_taken < kSnapshotEvery) return;
+  run.snapshot_taken = now;
+  run.snapshot_deadline = run.deadline;
+  // The system clock stands for the client's: the program reads the same one on the same machine.
+  run.snapshot_epoch_ms = ms(std::chrono::system_clock::now().time_since_epoch());
+  run.snapshot_left_ms = std::max<std::int64_t>(0, ms(run.deadline - now));
+}
+
 DraftRun start_draft(const Scenario& s, Json& session, Clock::time_point now) {
   DraftRun run;
   run.scenario = s;
@@ -378,16 +389,19 @@ DraftRun start_draft(const Scenario& s, Json& session, Clock::time_point now) {
     enter_timer_phase(session, run, "BAN_PICK", now);
     open_group(session, run, 0, now);
   }
+  refresh_timer_snapshot(run, now);
   return run;
 }
 
 DraftProgress advance_draft(Json& session, DraftRun& run, Clock::time_point now) {
   // Each pass makes at most one step per kind so that a long stall does not skip validation
   // between turns; the driver calls again within milliseconds.
+  refresh_timer_snapshot(run, now);
   if (run.timer_phase == "PLANNING") {
     if (now < run.deadline) return DraftProgress::ongoing;
     enter_timer_phase(session, run, "BAN_PICK", now);
     open_group(session, run, 0, now);
+    refresh_timer_snapshot(run, now);
     return DraftProgress::ongoing;
   }
   if (run.timer_phase == "FINALIZATION") {
@@ -412,19 +426,18 @@ DraftProgress advance_draft(Json& session, DraftRun& run, Clock::time_point now)
     enter_timer_phase(session, run, "FINALIZATION", now);
     run.deadline = now + run.scenario.durations.finalization;
   }
+  refresh_timer_snapshot(run, now);
   return DraftProgress::ongoing;
 }
 
-Json render_session(const Json& session, const DraftRun* run, Clock::time_point now) {
+Json render_session(const Json& session, const DraftRun* run) {
   Json out = session;
   if (!run) return out;
-  const auto wall = std::chrono::system_clock::now().time_since_epoch();
-  out["timer"] =
-      Json{{"adjustedTimeLeftInPhase", std::max<std::int64_t>(0, ms(run->deadline - now))},
-           {"internalNowInEpochMs", ms(wall)},
-           {"isInfinite", false},
-           {"phase", run->timer_phase},
-           {"totalTimeInPhase", ms(run->deadline - run->phase_started)}};
+  out["timer"] = Json{{"adjustedTimeLeftInPhase", run->snapshot_left_ms},
+                      {"internalNowInEpochMs", run->snapshot_epoch_ms},
+                      {"isInfinite", false},
+                      {"phase", run->timer_phase},
+                      {"totalTimeInPhase", ms(run->deadline - run->phase_started)}};
   for_each_action(out, [&](Json& a) {
     if (flag(a, "isAllyAction")) return;
     const std::string type = text_or(a, "type");

@@ -35,6 +35,12 @@ struct DraftRun {
   std::size_t group = 0;  // the open turn group, an index into `actions`, while BAN_PICK
   bool bans_revealed = false;
   std::vector<BotMove> pending;  // bot moves of the open group, not yet made
+  // The timer as the client shows it: a snapshot taken at each turn and then every second, so
+  // that reads in between return the same `internalNowInEpochMs` and time left.
+  Clock::time_point snapshot_taken;
+  Clock::time_point snapshot_deadline;
+  std::int64_t snapshot_epoch_ms = 0;
+  std::int64_t snapshot_left_ms = 0;
   Scenario scenario;
 };
 
@@ -49,12 +55,15 @@ enum class DraftProgress { ongoing, finished, dodged };
 Json build_session(const Scenario& scenario, const Json& summoner, std::int64_t game_id);
 DraftRun start_draft(const Scenario& scenario, Json& session, Clock::time_point now);
 
+// Takes a new timer snapshot when the turn changed or the last one is a second old.
+void refresh_timer_snapshot(DraftRun& run, Clock::time_point now);
+
 // Moves bots whose time has come and closes turns whose time ran out. `dodged`: the local player
 // let a pick turn lapse without even a hover, which ends champion select for everyone.
 DraftProgress advance_draft(Json& session, DraftRun& run, Clock::time_point now);
 
-// The document a GET answers: timer from the draft's clock, hidden choices masked.
-Json render_session(const Json& session, const DraftRun* run, Clock::time_point now);
+// The document a GET answers: the timer as last snapshot, hidden choices masked.
+Json render_session(const Json& session, const DraftRun* run);
 
 // Applies the client's rules to a PATCH of action `action_id` by the local player with `body`
 // ({"championId", "completed"}); on success the session is changed. `owned` limits the champions

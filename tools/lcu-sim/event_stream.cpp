@@ -281,7 +281,7 @@ void EventHub::check(const State& state, Clock::time_point now) {
 
   std::optional<Json> session;
   if (state.phase == "ChampSelect" && state.session) {
-    session = render_session(*state.session, state.draft ? &*state.draft : nullptr, now);
+    session = render_session(*state.session, state.draft ? &*state.draft : nullptr);
   }
   const auto before = session_;
   announce(session_, session ? without_timer(*session) : std::nullopt, kSessionUri,
@@ -295,7 +295,7 @@ void EventHub::tick(const State& state, Clock::time_point now) {
   if (!session_document_ || now - last_resend_ < kSessionResend) return;
   last_resend_ = now;
   // The timer moved: the whole document again, and the rest of the client chatters meanwhile.
-  Json session = render_session(*state.session, state.draft ? &*state.draft : nullptr, now);
+  Json session = render_session(*state.session, state.draft ? &*state.draft : nullptr);
   send_event(kSessionUri, "Update", &session);
   const Json chat = {{"id", "conversation"}, {"unreadMessageCount", 0}, {"type", "championSelect"}};
   send_event("/lol-chat/v1/conversations/conversation", "Update", &chat);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "penalty.hpp"
 #include "player.hpp"
 
 namespace brisvane::lcusim {
@@ -141,9 +142,13 @@ void advance(State& state, Clock::time_point now) {
       case DraftProgress::finished:
         enter_phase(state, "GameStart", now);
         break;
-      case DraftProgress::dodged:
+      case DraftProgress::dodged: {
+        const double seconds =
+            std::chrono::duration<double>(state.scenario->durations.dodge_penalty).count();
         enter_phase(state, "Lobby", now);
+        if (seconds > 0) state.penalty = make_penalty(state, "QUEUE_DODGER", seconds, "", now);
         break;
+      }
     }
   } else if (state.phase == "GameStart") {
     if (in_phase >= d.game_start) enter_phase(state, "InProgress", now);
@@ -164,6 +169,7 @@ void reset_state(State& state) {
 void start_scenario(State& state, Scenario scenario, std::string name, Clock::time_point now) {
   state.scenario = std::move(scenario);
   state.scenario_name = std::move(name);
+  state.owned = state.scenario->owned_champions;
   state.lobby.reset();
   const std::string start = state.scenario->start_phase;
   enter_phase(state, start, now);

@@ -176,6 +176,73 @@ Reply publish_event(Sim& sim, const Call& call) {
   return no_content();
 }
 
+// The account's champions: {"champions": [ids]} limits picks to these, null lifts the limit.
+Reply put_owned(Sim& sim, const Call& call) {
+  const Json& j = call.json;
+  if (!j.is_object() || !j.contains("champions") ||
+      !(j["champions"].is_null() || j["champions"].is_array()))
+    return bad_request("expected {\"champions\": [ids] or null}");
+  std::optional<std::set<std::int64_t>> owned;
+  if (j["champions"].is_array()) {
+    owned.emplace();
+    for (const Json& id : j["champions"]) {
+      if (!id.is_number_integer()) return bad_request("champions holds a non-integer");
+      owned->insert(id.get<std::int64_t>());
+    }
+  }
+  std::lock_guard lock(sim.mutex);
+  sim.state.owned = std::move(owned);
+  return no_content();
+}
+
+// The next `count` locks answer 204 and change nothing.
+Reply lock_not_taken(Sim& sim, const Call& call) {
+  const Json& j = call.json;
+  int count = 1;
+  if (j.is_object() && j.contains("count")) {
+    if (!j["count"].is_number_integer() || j["count"].get<int>() < 1)
+      return bad_request("count must be an integer >= 1");
+    count = j["count"].get<int>();
+  }
+  std::lock_guard lock(sim.mutex);
+  sim.state.locks_not_taken = count;
+  return no_content();
+}
+
+// The person at the client hovering ({"completed": false}) or locking a champion on their own
+// open action of `type` (default pick), under the same rules as a PATCH.
+Reply player_chooses(Sim& sim, const Call& call) {
+  const Json& j = call.json;
+  if (!j.is_object() || !j.contains("championId") || !j["championId"].is_number_integer())
+    return bad_request("expected {\"championId\", \"completed\", \"type\"}");
+  const std::string type =
+      j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "pick";
+  std::lock_guard lock(sim.mutex);
+  State& s = sim.state;
+  if (s.phase != "ChampSelect" || !s.session) return error_reply(404, "No active delegate");
+  const Json& session = *s.session;
+  const Json local = session.contains("localPlayerCellId") ? session["localPlayerCellId"] : Json();
+  std::optional<Json> action_id;
+  if (session.contains("actions") && session["actions"].is_array()) {
+    for (const Json& group : session["actions"]) {
+      if (!group.is_array()) continue;
+      for (const Json& a : group) {
+        if (action_id || !a.is_object() || !a.contains("id") || a.value("type", Json()) != type ||
+            a.value("actorCellId", Json()) != local || a.value("completed", Json()) == true)
+          continue;
+        action_id = a["id"];
+      }
+    }
+  }
+  if (!action_id || !action_id->is_number_integer())
+    return error_reply(404, "The player has no open " + type + " action");
+  const bool commit = j.contains("completed") && j["completed"] == true;
+  const Json body = {{"championId", j["championId"]}, {"completed", commit}};
+  if (auto refusal = patch_action(*s.session, action_id->get<std::int64_t>(), body, s.owned))
+    return error_reply(refusal->status, refusal->message);
+  return no_content();
+}
+
 }  // namespace
 
 void add_control_routes(Router& router) {
@@ -185,6 +252,9 @@ void add_control_routes(Router& router) {
   router.add("DELETE", "/sim/override", delete_override);
   router.add("POST", "/sim/scenario", load_scenario);
   router.add("POST", "/sim/faults", add_fault);
+  router.add("PUT", "/sim/owned", put_owned);
+  router.add("POST", "/sim/lock-not-taken", lock_not_taken);
+  router.add("POST", "/sim/player/choose", player_chooses);
   router.add("GET", "/sim/requests", requests);
   router.add("DELETE", "/sim/requests", [](Sim& sim, const Call&) {
     std::lock_guard lock(sim.mutex);

@@ -109,6 +109,7 @@ util::Result<Scenario, std::string> parse_scenario(const Json& doc) {
         {"finalization", &s.durations.finalization},
         {"game_start", &s.durations.game_start},
         {"game", &s.durations.game},
+        {"dodge_penalty", &s.durations.dodge_penalty},
     };
     for (auto [key, target] : fields) {
       if (!d.contains(key)) continue;
@@ -127,11 +128,16 @@ util::Result<Scenario, std::string> parse_scenario(const Json& doc) {
   for (Ms* d : {&s.durations.ready_check_delay, &s.durations.ready_check,
                 &s.durations.accept_to_champ_select, &s.durations.planning, &s.durations.ban_turn,
                 &s.durations.ban_reveal, &s.durations.pick_turn, &s.durations.finalization,
-                &s.durations.game_start, &s.durations.game}) {
+                &s.durations.game_start, &s.durations.game, &s.durations.dodge_penalty}) {
     *d = Ms(static_cast<std::int64_t>(std::llround(static_cast<double>(d->count()) * scale)));
   }
   if (s.kind == DraftKind::blind) s.durations.planning = Ms(0);
 
+  if (doc.contains("hover_locks_at_turn_end")) {
+    if (!doc["hover_locks_at_turn_end"].is_boolean())
+      return Failure::failure("hover_locks_at_turn_end is not a boolean");
+    s.hover_locks_at_turn_end = doc["hover_locks_at_turn_end"].get<bool>();
+  }
   if (doc.contains("owned_champions")) {
     if (!doc["owned_champions"].is_array())
       return Failure::failure("owned_champions is not an array");

@@ -45,6 +45,7 @@ struct PhaseDurations {
   Ms finalization{8000};
   Ms game_start{3000};
   Ms game{15000};
+  Ms dodge_penalty{300000};  // the queue penalty a dodge gives
 };
 
 struct Scenario {
@@ -57,6 +58,9 @@ struct Scenario {
   PhaseDurations durations;
   std::optional<std::set<std::int64_t>> owned_champions;  // absent: every champion is owned
   std::string start_phase = "Lobby";                      // "Lobby" or "None"
+  // When the player's pick turn runs out with a hover, the client locks the hover; false: the
+  // player dodges all the same.
+  bool hover_locks_at_turn_end = true;
 };
 
 // Absent fields take the defaults above; a malformed document gives a message naming the field.

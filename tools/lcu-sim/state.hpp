@@ -10,6 +10,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,13 @@ struct State {
 
   std::optional<Scenario> scenario;
   std::string scenario_name;
+
+  // The champions this account may pick (owned and free ones); absent: every champion. A
+  // scenario's `owned_champions` sets it, and PUT /sim/owned at any time.
+  std::optional<std::set<std::int64_t>> owned;
+  // The next this many locks answer 204 and change nothing, as a client that says yes and drops
+  // the lock.
+  int locks_not_taken = 0;
 
   std::vector<Override> overrides;
   std::vector<Fault> faults;

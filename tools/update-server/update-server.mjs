@@ -4,10 +4,12 @@
 // the real formats. Plain HTTP on 127.0.0.1 only.
 //
 //   update-server.mjs --dir DIR [--version V] [--port P] [--port-file FILE]
+//                     [--windows-installer FILE]
 //
 // At start it makes a key pair without a password in DIR (kept when already there), and writes
 // DIR/settings.json with update_manifest_url and updater_public_key for the program's settings
-// file. --version (default 1.0.69) is the version offered.
+// file. --version (default 1.0.69) is the version offered. With --windows-installer the manifest
+// also has a windows-x86_64 entry: that file, signed as the offer says.
 //
 // Test endpoints (not part of a real host): POST /test/offer {version, package} where package is
 // "signed" (the default), "tampered" (bytes changed after signing), "stranger" (signed by another
@@ -37,6 +39,9 @@ function parseArgs(argv) {
       case "--port-file":
         options.portFile = value;
         break;
+      case "--windows-installer":
+        options.windowsInstaller = value;
+        break;
       default:
         throw new Error(`unknown option ${argv[i]}`);
     }
@@ -60,10 +65,21 @@ function keyPair(dir, name) {
 
 // The package's bytes and its signature file's text, by the key at `keyFile`.
 function signedPackage(dir, version, keyFile) {
-  const file = join(dir, `brisvane_${version}.deb`);
   const bytes = Buffer.from(
     `!<arch>\nbrisvane ${version} stand-in package\n${"p".repeat(8192)}`,
   );
+  return signedFile(
+    join(dir, `brisvane_${version}.deb`),
+    bytes,
+    version,
+    keyFile,
+  );
+}
+
+const windowsName = (version) => `Brisvane_${version}_x64-setup.exe`;
+
+// `bytes` written to `file` and signed there.
+function signedFile(file, bytes, version, keyFile) {
   writeFileSync(file, bytes);
   minisign([
     "-S",
@@ -116,7 +132,30 @@ function makeOffer(version, kind) {
   const { bytes, signature } = signedPackage(options.dir, version, key);
   const served = Buffer.from(bytes);
   if (kind === "tampered") served[20] ^= 0xff;
-  offer = { version, kind, bytes: served, signature };
+  offer = { version, kind, bytes: served, signature, windows: null };
+  if (options.windowsInstaller) {
+    const installer = signedFile(
+      join(options.dir, windowsName(version)),
+      readFileSync(options.windowsInstaller),
+      version,
+      key,
+    );
+    const servedInstaller = Buffer.from(installer.bytes);
+    if (kind === "tampered")
+      servedInstaller[servedInstaller.length >> 1] ^= 0xff;
+    offer.windows = { bytes: servedInstaller, signature: installer.signature };
+  }
+}
+
+// A package download, cut half way when the offer says so.
+function servePackage(res, bytes, type) {
+  downloads++;
+  if (offer.kind === "truncated") {
+    res.writeHead(200, { "Content-Length": bytes.length });
+    res.write(bytes.subarray(0, bytes.length / 2));
+    return res.destroy();
+  }
+  return send(res, 200, type, bytes);
 }
 
 function manifest() {
@@ -125,11 +164,18 @@ function manifest() {
     url: `http://127.0.0.1:${port}/files/${name}`,
     signature: Buffer.from(offer.signature).toString("base64"),
   };
+  const platforms = { "linux-x86_64": entry, "linux-aarch64": entry };
+  if (offer.windows) {
+    platforms["windows-x86_64"] = {
+      url: `http://127.0.0.1:${port}/files/${windowsName(offer.version)}`,
+      signature: Buffer.from(offer.windows.signature).toString("base64"),
+    };
+  }
   return JSON.stringify({
     version: offer.version,
     notes: `Brisvane ${offer.version} brings faster champion icons.`,
     pub_date: "2026-12-18T12:00:00Z",
-    platforms: { "linux-x86_64": entry, "linux-aarch64": entry },
+    platforms,
   });
 }
 
@@ -145,18 +191,18 @@ const server = createServer(async (req, res) => {
       req.method === "GET" &&
       path === `/files/brisvane_${offer.version}.deb`
     ) {
-      downloads++;
-      if (offer.kind === "truncated") {
-        res.writeHead(200, { "Content-Length": offer.bytes.length });
-        res.write(offer.bytes.subarray(0, offer.bytes.length / 2));
-        return res.destroy();
-      }
-      return send(
+      return servePackage(
         res,
-        200,
-        "application/vnd.debian.binary-package",
         offer.bytes,
+        "application/vnd.debian.binary-package",
       );
+    }
+    if (
+      req.method === "GET" &&
+      offer.windows &&
+      path === `/files/${windowsName(offer.version)}`
+    ) {
+      return servePackage(res, offer.windows.bytes, "application/octet-stream");
     }
     if (req.method === "POST" && path === "/test/offer") {
       const body = await readJson(req);

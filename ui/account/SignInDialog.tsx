@@ -13,7 +13,13 @@ import {
   kUserFoundMessage,
   looksLikeEmail,
 } from "./rules";
-import { completeSignIn, playLoginSound, rememberSignIn } from "./session";
+import {
+  completeSignIn,
+  noteRegistered,
+  playLoginSound,
+  rememberBrowserSignIn,
+  rememberSignIn,
+} from "./session";
 import { FormMessages } from "./FormMessages";
 import "./account.css";
 
@@ -101,10 +107,7 @@ function SignInCard() {
           setError(friendlyMessage(result.message));
           return;
         }
-        if (rememberRef.current) {
-          storage.refreshToken.clear();
-          void accountCommands.setSecret("refresh_token", result.refresh_token).catch(() => {});
-        }
+        if (rememberRef.current) void rememberBrowserSignIn(result.refresh_token);
         playLoginSound();
         void completeSignIn("", result);
       }),
@@ -171,6 +174,7 @@ function SignInCard() {
       else
         void run(async () => {
           const result = await accountCommands.createUser(trimmed, password);
+          if (result.success) noteRegistered(trimmed);
           if (!mounted.current) return;
           if (result.success) {
             setNotice("Account created! Sign in to verify your email.");

@@ -8,7 +8,6 @@ import {
   errorText,
   filterCode,
   isCompleteCode,
-  kCodeLength,
   kVerifyCooldownSeconds,
   resendLabel,
 } from "./rules";
@@ -126,9 +125,10 @@ export function VerifyEmailScreen() {
           placeholder="000000"
           inputMode="numeric"
           autoComplete="one-time-code"
-          maxLength={kCodeLength}
           autoFocus
           value={code}
+          // No length limit on the field itself: it would cut a pasted "123 456" before the
+          // filter drops the blank. The filter keeps the digits, then the first six.
           onChange={(e) => setCode(filterCode(e.target.value))}
           onKeyDown={(e) => {
             if (e.key === "Enter" && !busy && isCompleteCode(code)) void verify();

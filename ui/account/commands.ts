@@ -14,6 +14,9 @@ export interface LoginResult {
   uid: string;
   username: string;
   settings: Record<string, unknown> | null;
+  // The account had no record and this sign-in wrote its first one: nothing of the player's is
+  // in it yet.
+  created_record: boolean;
 }
 
 export interface CommandResult {
@@ -62,6 +65,7 @@ export function decodeLoginResult(value: unknown): LoginResult {
       typeof settings === "object" && settings !== null && !Array.isArray(settings)
         ? (settings as Record<string, unknown>)
         : null,
+    created_record: m["created_record"] === true,
   };
 }
 

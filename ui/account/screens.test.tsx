@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { endEventReplay, installTransport } from "../bridge";
@@ -9,6 +10,10 @@ import { freshPage } from "../shell/test-support";
 import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
+import { automationStore } from "../dashboard/automation";
+import { preferencesStore } from "../settings/user-settings";
+import { AccountMenu } from "../shell/AccountMenu";
+import { draftStore } from "../state/draft";
 import { kGuestSession, sessionStore } from "../state/session";
 import { SignInDialog } from "./SignInDialog";
 import { UsernameScreen } from "./UsernameScreen";
@@ -122,6 +127,106 @@ describe("the sign-in dialog", () => {
     await act(() => vi.advanceTimersByTimeAsync(1));
     expect(step()).toBe("password");
     expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("signs up a guest without losing the draft plan, the lock delay or the theme", async () => {
+    vi.useFakeTimers();
+    draftStore.getState().update((d) => ({
+      profiles: d.profiles.map((p) => ({ ...p, pick_champ: "Ahri", ban_backup: "Yasuo" })),
+    }));
+    automationStore.setState((s) => ({ options: { ...s.options, autoLockDelay: 5 } }));
+    preferencesStore.setState({ themeKey: "void-purple" });
+    native.handle("command", "create_user", () => ({ success: true, message: "" }));
+    // Registration wrote the record, so the native side finds one: empty, with no choices.
+    native.handle("command", "login", () => ({
+      success: true,
+      message: "Login successful.",
+      uid: "u-new",
+      id_token: "id-new",
+      refresh_token: "rt-new",
+      needs_username: true,
+      settings: { auto_lock_delay: 0, theme: "dark-gold", pick_champ: "", profiles_json: "" },
+      created_record: false,
+    }));
+    native.handle("command", "needs_email_verification", () => true);
+    native.handle("command", "save_settings", () => ({ success: true, message: "" }));
+    openDialog();
+    press("Create a new account");
+    type(field("Email Address"), "New@Example.com");
+    type(password("Create Password"), "secret1");
+    type(password("Confirm Password"), "secret1");
+    press("Create Account");
+    await act(() => vi.advanceTimersByTimeAsync(1800));
+    type(password("Password"), "secret1");
+    press("Sign In");
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(appStore.getState().view).toBe("verify_email");
+    expect(draftStore.getState().profiles[0]).toMatchObject({
+      pick_champ: "Ahri",
+      ban_backup: "Yasuo",
+    });
+    expect(automationStore.getState().options.autoLockDelay).toBe(5);
+    expect(preferencesStore.getState().themeKey).toBe("void-purple");
+    expect(native.requests.filter((r) => r.name === "save_settings").map((r) => r.args)).toEqual([
+      expect.objectContaining({
+        uid: "u-new",
+        idToken: "id-new",
+        settings: expect.objectContaining({
+          pick_champ: "Ahri",
+          ban_backup: "Yasuo",
+          auto_lock_delay: 5,
+          theme: "void-purple",
+        }),
+      }),
+    ]);
+  });
+
+  it("signs in where no credential store answers, then says so under the account button and unticks Remember me", async () => {
+    native.handle("command", "set_saved_secret", (a) => {
+      if (a["value"] !== "") throw new Error("The system credential store is not available.");
+      return null;
+    });
+    native.handle("command", "login", () => ({
+      success: true,
+      message: "",
+      uid: "u1",
+      id_token: "id-1",
+      refresh_token: "rt-1",
+      username: "zephyrix",
+      settings: null,
+    }));
+    native.handle("command", "needs_email_verification", () => false);
+    act(() => overlayStore.getState().open("signIn"));
+    render(
+      <>
+        <AccountMenu />
+        <SignInDialog />
+      </>,
+    );
+    type(field("Your Email Address"), "a@b.co");
+    press("Continue");
+    type(password("Password"), "pw");
+    fireEvent.click(screen.getByRole("checkbox", { name: "Remember me" }));
+    press("Sign In");
+    await waitFor(() => expect(appStore.getState().view).toBe("app"));
+    expect(sessionStore.getState().session.uid).toBe("u1");
+    expect(screen.queryByTestId("sign-in-dialog")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe(
+      "Could not save your sign-in on this system.",
+    );
+
+    // Seen once the menu opens; it does not come back.
+    press(/zephyrix/);
+    expect(screen.queryByRole("status")).toBeNull();
+    press(/zephyrix/);
+    expect(screen.queryByRole("status")).toBeNull();
+
+    act(() => overlayStore.getState().open("signIn"));
+    type(field("Your Email Address"), "a@b.co");
+    press("Continue");
+    expect(
+      (screen.getByRole("checkbox", { name: "Remember me" }) as HTMLInputElement).checked,
+    ).toBe(false);
   });
 
   it("signs in with Remember me unticked and forgets what an earlier sign-in remembered", async () => {
@@ -280,6 +385,29 @@ describe("the verification screen", () => {
     fireEvent.click(verify);
     await waitFor(() => expect(appStore.getState().view).toBe("setup_username"));
     expect(native.requests.filter((r) => r.name === "request_email_verification")).toHaveLength(1);
+  });
+
+  it.each([
+    ["blanks, as mails set codes out", "424 242"],
+    ["dashes between the digits", "4-2-4-2-4-2"],
+    ["the mail's words around it", "Your code: 424242."],
+    ["more than six digits", "424242 9"],
+  ])("keeps the whole code pasted with %s", async (_name, pasted) => {
+    native.handle("command", "request_email_verification", () => ({
+      success: true,
+      verified: false,
+      message: "",
+    }));
+    const user = userEvent.setup();
+    render(<VerifyEmailScreen />);
+    await screen.findByRole("status");
+    const code = field("Verification code");
+    await user.click(code);
+    await user.paste(pasted);
+    expect(code.value).toBe("424242");
+    expect(
+      (screen.getByRole("button", { name: "Verify email" }) as HTMLButtonElement).disabled,
+    ).toBe(false);
   });
 
   it("counts the resend down from 60 s", async () => {

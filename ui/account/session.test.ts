@@ -8,11 +8,17 @@ import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
 import type { LoginResult } from "./commands";
+import { automationStore } from "../dashboard/automation";
+import { preferencesStore } from "../settings/user-settings";
+import { draftStore } from "../state/draft";
 import {
   autoSignIn,
   completeSignIn,
   kDeviceCheckMs,
+  kSignInNotSavedNotice,
+  noteRegistered,
   refreshSession,
+  rememberBrowserSignIn,
   rememberSignIn,
   startSessionUpkeep,
 } from "./session";
@@ -28,6 +34,7 @@ const login = (over: Partial<LoginResult> = {}): LoginResult => ({
   uid: "u1",
   username: "zephyrix",
   settings: null,
+  created_record: false,
   ...over,
 });
 
@@ -69,12 +76,41 @@ describe("remember me", () => {
     expect(secrets.size).toBe(0);
   });
 
-  it("signs in even when no credential store is running", async () => {
+  it.each([
+    ["no credential store answers", () => true],
+    // The password went in, the token did not: half a remembered sign-in is none.
+    ["the store refuses the token", (a: Record<string, unknown>) => a["name"] === "refresh_token"],
+  ])("says so and unticks Remember me when %s", async (_name, refuses) => {
+    native.handle("command", "set_saved_secret", (a) => {
+      if (a["value"] !== "" && refuses(a))
+        throw new Error("The system credential store is not available.");
+      if (a["value"] === "") secrets.delete(String(a["name"]));
+      else secrets.set(String(a["name"]), String(a["value"]));
+      return null;
+    });
+    await expect(rememberSignIn(true, "a@b.co", "pw", "rt")).resolves.toBeUndefined();
+    expect(storage.savedEmail.get()).toBeNull();
+    expect(secrets.size).toBe(0);
+    expect(sessionStore.getState().accountNotice).toBe(kSignInNotSavedNotice);
+  });
+
+  it.each([
+    ["an unticked sign-in", () => rememberSignIn(false, "a@b.co", "pw", "rt")],
+    ["a browser sign-in that keeps its token", () => rememberBrowserSignIn("rt")],
+  ])("stays quiet for %s", async (_name, remember) => {
+    storage.savedEmail.set("a@b.co");
+    await remember();
+    expect(sessionStore.getState().accountNotice).toBe("");
+  });
+
+  it("tells a browser sign-in that no store kept its token", async () => {
+    storage.savedEmail.set("a@b.co");
     native.handle("command", "set_saved_secret", () => {
       throw new Error("The system credential store is not available.");
     });
-    await expect(rememberSignIn(true, "a@b.co", "pw", "rt")).resolves.toBeUndefined();
-    expect(storage.savedEmail.get()).toBe("a@b.co");
+    await rememberBrowserSignIn("rt");
+    expect(storage.savedEmail.get()).toBeNull();
+    expect(sessionStore.getState().accountNotice).toBe(kSignInNotSavedNotice);
   });
 });
 
@@ -108,6 +144,68 @@ describe("completing a sign-in", () => {
       isAdmin: result.is_admin,
     });
     expect(calls("needs_email_verification")).toHaveLength(result.is_admin ? 0 : 1);
+  });
+
+  describe("over what a guest set up", () => {
+    const record = {
+      auto_lock_delay: 0,
+      theme: "dark-gold",
+      profiles_json: "",
+      pick_champ: "",
+      ban_champ: "",
+    };
+    beforeEach(() => {
+      native.handle("command", "needs_email_verification", () => false);
+      native.handle("command", "save_settings", () => ({ success: true, message: "" }));
+      draftStore.getState().update((d) => ({
+        profiles: d.profiles.map((p) => ({ ...p, pick_champ: "Ahri", ban_champ: "Zed" })),
+      }));
+      automationStore.setState((s) => ({ options: { ...s.options, autoLockDelay: 7 } }));
+      preferencesStore.setState({ themeKey: "blood-moon" });
+    });
+
+    const guestPlan = () => ({
+      pick: draftStore.getState().profiles[0]?.pick_champ,
+      delay: automationStore.getState().options.autoLockDelay,
+      theme: preferencesStore.getState().themeKey,
+    });
+
+    it.each([
+      ["a record this sign-in wrote", "", login({ created_record: true, settings: record })],
+      ["the account this page registered", "New@Example.com ", login({ settings: record })],
+    ])("keeps them for %s and saves them to it", async (_name, registered, result) => {
+      if (registered !== "") noteRegistered(registered);
+      await completeSignIn("new@example.com", result);
+      expect(guestPlan()).toEqual({ pick: "Ahri", delay: 7, theme: "blood-moon" });
+      const saved = calls("save_settings");
+      expect(saved).toHaveLength(1);
+      expect(saved[0]).toMatchObject({
+        uid: "u1",
+        idToken: "id-1",
+        settings: { pick_champ: "Ahri", ban_champ: "Zed", auto_lock_delay: 7, theme: "blood-moon" },
+      });
+    });
+
+    it.each([
+      ["an existing account", ""],
+      ["another account than the one registered", "other@example.com"],
+    ])("gives way to the record of %s", async (_name, registered) => {
+      if (registered !== "") noteRegistered(registered);
+      await completeSignIn(
+        "new@example.com",
+        login({ settings: { ...record, theme: "freljord" } }),
+      );
+      expect(guestPlan()).toEqual({ pick: "", delay: 0, theme: "freljord" });
+      expect(calls("save_settings")).toEqual([]);
+    });
+
+    it("counts only the first sign-in of the account registered here as new", async () => {
+      noteRegistered("new@example.com");
+      await completeSignIn("new@example.com", login({ settings: record }));
+      await completeSignIn("new@example.com", login({ settings: record }));
+      expect(guestPlan()).toEqual({ pick: "", delay: 0, theme: "dark-gold" });
+      expect(calls("save_settings")).toHaveLength(1);
+    });
   });
 
   it("counts a failed verification check as verified", async () => {

@@ -5,7 +5,11 @@ import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, kGuestSession, sessionStore } from "../state/session";
 import { statusStore } from "../state/status";
-import { applyUserSettings, resetToDefaultSettings } from "../settings/user-settings";
+import {
+  applyUserSettings,
+  currentCloudSettings,
+  resetToDefaultSettings,
+} from "../settings/user-settings";
 import { accountCommands, type LoginResult } from "./commands";
 
 // The session's life: completing a sign-in, the remembered sign-in, the automatic sign-in at
@@ -17,9 +21,22 @@ import { accountCommands, type LoginResult } from "./commands";
 export const kTokenRefreshMs = 50 * 60 * 1000;
 export const kDeviceCheckMs = 30 * 1000;
 
+export const kSignInNotSavedNotice = "Could not save your sign-in on this system.";
+
+// Nothing could be remembered: Remember me is unticked (no saved e-mail), whatever part of the
+// secrets did get stored is removed, and the player is told once the dialog has gone.
+async function rememberingFailed(): Promise<void> {
+  storage.savedEmail.clear();
+  sessionStore.setState({ accountNotice: kSignInNotSavedNotice });
+  await Promise.allSettled([
+    accountCommands.setSecret("password", ""),
+    accountCommands.setSecret("refresh_token", ""),
+  ]);
+}
+
 // Remember me: the e-mail in local storage, the password and the refresh token in the
 // credential store. Unticked: all three are forgotten. A store that is not there loses only
-// the remembering; the sign-in itself goes on.
+// the remembering, never the sign-in itself.
 export async function rememberSignIn(
   remember: boolean,
   email: string,
@@ -29,10 +46,35 @@ export async function rememberSignIn(
   if (remember) storage.savedEmail.set(email);
   else storage.savedEmail.clear();
   storage.refreshToken.clear();
-  await Promise.allSettled([
+  const stored = await Promise.allSettled([
     accountCommands.setSecret("password", remember ? password : ""),
     accountCommands.setSecret("refresh_token", remember ? refreshToken : ""),
   ]);
+  if (remember && stored.some((s) => s.status === "rejected")) await rememberingFailed();
+}
+
+// A browser sign-in remembers only its refresh token; the e-mail and password stay as they are
+// unless the store cannot keep it.
+export async function rememberBrowserSignIn(refreshToken: string): Promise<void> {
+  storage.refreshToken.clear();
+  try {
+    await accountCommands.setSecret("refresh_token", refreshToken);
+  } catch {
+    await rememberingFailed();
+  }
+}
+
+// After the page's own create_user: that account's first sign-in keeps the guest's settings.
+export function noteRegistered(email: string): void {
+  sessionStore.setState({ registeredEmail: email.trim().toLowerCase() });
+}
+
+// Whether this sign-in is the first of an account made moments ago, used up once asked.
+function takeNewAccount(email: string, result: LoginResult): boolean {
+  const { registeredEmail } = sessionStore.getState();
+  const registeredHere = registeredEmail !== "" && email.trim().toLowerCase() === registeredEmail;
+  if (registeredHere) sessionStore.setState({ registeredEmail: "" });
+  return result.created_record || registeredHere;
 }
 
 export async function storedRefreshToken(): Promise<string> {
@@ -67,7 +109,12 @@ async function forgetRefreshToken(): Promise<void> {
 }
 
 // Steps after a successful sign-in: the session, the user's settings, and which screen follows.
+// An existing account's record replaces what the page holds; a new account has nothing of the
+// player's in its record yet, so it starts from what the guest set up (the draft plan, the lock
+// delay, the theme...) and the record gets those at once, before any screen that could be left
+// by closing the program.
 export async function completeSignIn(email: string, result: LoginResult): Promise<void> {
+  const isNew = takeNewAccount(email, result);
   sessionStore.setState({
     session: {
       email,
@@ -79,7 +126,15 @@ export async function completeSignIn(email: string, result: LoginResult): Promis
       needsUsername: result.needs_username,
     },
   });
-  applyUserSettings(result.settings);
+  if (isNew) {
+    // Failures are dropped as the cloud save's are: it writes the same settings again once the
+    // account reaches the application.
+    void accountCommands
+      .saveSettings(result.uid, result.id_token, currentCloudSettings())
+      .catch(() => {});
+  } else {
+    applyUserSettings(result.settings);
+  }
   overlayStore.getState().close("signIn");
   if (!result.is_admin) {
     // A failed check counts as verified: the account is not held back by a service hiccup.

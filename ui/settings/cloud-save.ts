@@ -3,7 +3,7 @@ import type { Timers } from "../lib/periodic";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { isSignedIn, sessionStore } from "../state/session";
-import { cloudSettings, preferencesStore } from "./user-settings";
+import { currentCloudSettings, preferencesStore } from "./user-settings";
 
 export const kCloudSaveDelayMs = 800;
 
@@ -21,11 +21,7 @@ function snapshot(): {
 } | null {
   const { session } = sessionStore.getState();
   if (!isSignedIn(session) || appStore.getState().view !== "app") return null;
-  const settings = cloudSettings(
-    draftStore.getState(),
-    automationStore.getState().options,
-    preferencesStore.getState(),
-  );
+  const settings = currentCloudSettings();
   return {
     key: JSON.stringify([session.uid, session.idToken, settings]),
     uid: session.uid,

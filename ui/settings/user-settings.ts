@@ -178,3 +178,12 @@ export function cloudSettings(
     profiles_json: JSON.stringify(draft.profiles),
   };
 }
+
+// What the page holds now, as the record would keep it.
+export function currentCloudSettings(): Record<string, unknown> {
+  return cloudSettings(
+    draftStore.getState(),
+    automationStore.getState().options,
+    preferencesStore.getState(),
+  );
+}

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useLayoutEffect, useState, type RefObject } from "react";
 import { createPortal } from "react-dom";
 
 import { signOut } from "../account/session";
@@ -6,7 +6,7 @@ import { usePopup } from "../lib/popup";
 import { profileIconUrl } from "../settings/profile-icons";
 import { usePreferences } from "../settings/user-settings";
 import { overlayStore, type OverlayFlag } from "../state/overlays";
-import { isSignedIn, useSession } from "../state/session";
+import { isSignedIn, sessionStore, useSession } from "../state/session";
 import { overlayZIndex } from "./overlay-order";
 
 interface Anchor {
@@ -28,6 +28,38 @@ function ProfileIcon({ id, className }: { id: number; className: string }) {
   );
 }
 
+// A word about the account (a sign-in that could not be remembered) under the account button,
+// where it is seen once the dialog that caused it has gone.
+function AccountNotice({
+  button,
+  text,
+}: {
+  button: RefObject<HTMLButtonElement | null>;
+  text: string;
+}) {
+  const [anchor, setAnchor] = useState<Anchor | null>(null);
+  useLayoutEffect(() => {
+    const update = () => {
+      const rect = button.current?.getBoundingClientRect();
+      if (rect) setAnchor(anchorBelow(rect, window.innerWidth));
+    };
+    update();
+    window.addEventListener("resize", update);
+    return () => window.removeEventListener("resize", update);
+  }, [button]);
+  if (!anchor) return null;
+  return createPortal(
+    <div
+      className="account-notice"
+      role="status"
+      style={{ top: anchor.top, right: anchor.right, zIndex: overlayZIndex("title-bar-menu") }}
+    >
+      {text}
+    </div>,
+    document.body,
+  );
+}
+
 const toggle = (flag: OverlayFlag) => {
   const overlays = overlayStore.getState();
   if (overlays[flag]) overlays.close(flag);
@@ -39,6 +71,7 @@ const toggle = (flag: OverlayFlag) => {
 export function AccountMenu() {
   const session = useSession((s) => s.session);
   const iconId = usePreferences((s) => s.profileIconId);
+  const notice = useSession((s) => s.accountNotice);
   const signedIn = isSignedIn(session);
   const {
     open,
@@ -61,7 +94,11 @@ export function AccountMenu() {
         className="account-button"
         aria-haspopup="menu"
         aria-expanded={open}
-        onClick={() => setOpen((o) => !o)}
+        onClick={() => {
+          // The notice has been seen once the player goes to the menu.
+          if (!open && notice !== "") sessionStore.setState({ accountNotice: "" });
+          setOpen((o) => !o);
+        }}
       >
         {signedIn ? (
           <ProfileIcon id={iconId} className="account-avatar" />
@@ -77,6 +114,7 @@ export function AccountMenu() {
           <path d="M1 1l4 4 4-4" />
         </svg>
       </button>
+      {!open && notice !== "" && <AccountNotice button={buttonRef} text={notice} />}
       {open &&
         anchor &&
         createPortal(

@@ -24,9 +24,19 @@ export const kGuestSession: Session = {
 
 export interface SessionStore {
   session: Session;
+  // The address of the account this page registered, lower-cased, until that account's first
+  // sign-in; "" when none.
+  registeredEmail: string;
+  // A word about the account for the player, shown by the account menu's button until the menu
+  // is next opened; "" when there is none.
+  accountNotice: string;
 }
 
-export const sessionStore = createStore<SessionStore>()(() => ({ session: kGuestSession }));
+export const sessionStore = createStore<SessionStore>()(() => ({
+  session: kGuestSession,
+  registeredEmail: "",
+  accountNotice: "",
+}));
 
 export const isSignedIn = (session: Session) => session.uid !== "";
 

@@ -36,6 +36,8 @@ let stored: KeyValueBackend;
 let stops: (() => void)[] = [];
 let minimumVersion: string | null;
 let announcement: Record<string, unknown>;
+// The document store's answer status: 403 when its rules refuse the reader.
+let announcementStatus: number;
 let fetched: { url: string; auth: string | undefined }[];
 let offers: (UpdateOffer | null)[];
 let updaterCalls: string[];
@@ -65,7 +67,11 @@ function start(version: string) {
     fetch: (async (url: string, init?: RequestInit) => {
       const headers = (init?.headers ?? {}) as Record<string, string>;
       fetched.push({ url, auth: headers["Authorization"] });
-      return new Response(JSON.stringify(announcement), { status: 200 });
+      const body =
+        announcementStatus === 200
+          ? announcement
+          : { error: { code: announcementStatus, status: "PERMISSION_DENIED" } };
+      return new Response(JSON.stringify(body), { status: announcementStatus });
     }) as typeof fetch,
   });
   stops.push(
@@ -97,6 +103,7 @@ beforeEach(() => {
   stops = [startPersistence()];
   minimumVersion = null;
   announcement = {};
+  announcementStatus = 200;
   fetched = [];
   offers = [];
   updaterCalls = [];
@@ -241,6 +248,35 @@ describe("announcement poll", () => {
     await act(() => vi.advanceTimersByTimeAsync(2_000));
     expect(fetched[0]?.auth).toBeUndefined();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("treats a refused read like none: what is shown stays, and nothing is logged", async () => {
+    const logged = ["error", "warn", "log", "info"].map((level) =>
+      vi.spyOn(console, level as "error" | "warn" | "log" | "info").mockImplementation(() => {}),
+    );
+    announcementStatus = 403;
+    announcementDoc("Operators only", "admin", "1-admin");
+    start("1.0.70");
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    expect(fetched).toHaveLength(1);
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    announcementStatus = 200;
+    announcementDoc("For everyone", "all", "2-all");
+    await act(() => vi.advanceTimersByTimeAsync(kAnnouncementPeriodMs));
+    expect(screen.getByText("For everyone")).toBeTruthy();
+    announcementStatus = 403;
+    announcementDoc("For testers", "users", "3-users", ["u-1"]);
+    await act(() => vi.advanceTimersByTimeAsync(kAnnouncementPeriodMs));
+    expect(fetched).toHaveLength(3);
+    expect(screen.getByText("For everyone")).toBeTruthy();
+    expect(appStore.getState().announcement).toEqual({
+      text: "For everyone",
+      id: "2-all",
+      shown: true,
+    });
+    for (const spy of logged) expect(spy).not.toHaveBeenCalled();
+    logged.forEach((spy) => spy.mockRestore());
   });
 
   it("without an id shows again when the text changes and is dismissed under its text", async () => {
