@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -115,8 +118,10 @@ bool logged(const LcuSimProcess& sim, const std::string& method, const std::stri
   return false;
 }
 
-// The run listens to the client's event stream in every figure; with the stream withheld the
-// simulator sends it nothing, so the run falls back on its polling alone.
+// With the stream on the run listens to the client's event stream; withheld, the simulator sends
+// nothing and the run has no stream, as when the client's stream cannot be reached, so it falls
+// back on its polling alone. (A run subscribed to a stream that has gone silent takes it for
+// quiet and reads the client only every 5 s in the search and the game.)
 const char* stream_label(bool withheld) {
   return withheld ? "stream withheld" : "stream on";
 }
@@ -126,16 +131,28 @@ void start_stream(LcuSimProcess& sim, bool withheld) {
   sim.withhold_events(withheld);
 }
 
-void ready_check_to_accept(LcuSimProcess& sim, bool withheld) {
+std::unique_ptr<RunHarness> start_run(const LcuSimProcess& sim, AutomationConfig config,
+                                      bool withheld) {
+  return std::make_unique<RunHarness>(
+      sim.command_line_source(), sim.ca_pem(), std::move(config),
+      withheld ? brisvane::lcu::EventSourceFactory{} : brisvane::lcu::client_event_stream());
+}
+
+// From `before` (None, where the run polls even with the stream on, or Matchmaking, where with the
+// stream on it waits on announcements) into the ready check.
+void ready_check_to_accept(LcuSimProcess& sim, const std::string& before, const char* status,
+                           bool withheld) {
   start_stream(sim, withheld);
-  RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
+  const auto started = start_run(sim, instant_config(), withheld);
+  RunHarness& run = *started;
   run.sink().wait_for_message("Waiting...");
-  sim.wait_for_subscribers(1);
+  if (!withheld) sim.wait_for_subscribers(1);
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
-    sim.phase("None");
+    // Counted before the change: with the stream on the status can come before the next line.
     const std::size_t seen = run.sink().size();
-    run.sink().wait_for_message("Waiting...", seen);
+    sim.phase(before);
+    run.sink().wait_for_message(status, seen);
     sim.clear_requests();
     jitter();
     sim.phase("ReadyCheck");
@@ -150,20 +167,21 @@ void ready_check_to_accept(LcuSimProcess& sim, bool withheld) {
     }
   }
   const std::string what =
-      std::string("(a) ReadyCheck entered -> accept POST, ") + stream_label(withheld);
+      "(a) " + before + " -> ReadyCheck -> accept POST, " + stream_label(withheld);
   print(what.c_str(), ms, "ms");
 }
 
 void pick_turn_to_lock(LcuSimProcess& sim, bool withheld) {
   start_stream(sim, withheld);
-  RunHarness run(sim.command_line_source(), sim.ca_pem(), instant_config());
+  const auto started = start_run(sim, instant_config(), withheld);
+  RunHarness& run = *started;
   run.sink().wait_for_message("Waiting...");
-  sim.wait_for_subscribers(1);
+  if (!withheld) sim.wait_for_subscribers(1);
   std::vector<double> ms;
   for (int i = 0; i < kTrials; ++i) {
     // A game in between resets the run's champion-select progress.
-    sim.phase("InProgress");
     std::size_t seen = run.sink().size();
+    sim.phase("InProgress");
     run.sink().wait_for_message("Game in progress — gl hf!", seen);
     seen = run.sink().size();
     sim.put_session(session(false));
@@ -187,41 +205,83 @@ void pick_turn_to_lock(LcuSimProcess& sim, bool withheld) {
   print(what.c_str(), ms, "ms");
 }
 
-void requests_per_second(LcuSimProcess& sim, bool withheld) {
-  struct Phase {
-    const char* name;
-    std::function<void()> enter;
-  };
+// The client re-sends the running search every second with only its clocks moved; the
+// simulator announces changes only, so the bench sends the ticks itself while a search runs.
+class SearchTicks {
+ public:
+  explicit SearchTicks(const LcuSimProcess& sim)
+      : thread_([&sim](std::stop_token stop) {
+          for (int second = 1; !stop.stop_requested(); ++second) {
+            sim.publish_event({{"uri", "/lol-matchmaking/v1/search"},
+                               {"data",
+                                {{"errors", Json::array()},
+                                 {"estimatedQueueTime", 93.5},
+                                 {"searchState", "Searching"},
+                                 {"timeInQueue", second}}}});
+            for (int i = 0; i < 100 && !stop.stop_requested(); ++i)
+              std::this_thread::sleep_for(10ms);
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+struct Phase {
+  const char* name;
+  std::function<void(LcuSimProcess&)> enter;
+  bool searching;
+};
+
+// Requests per second the run sends in one phase, counted on the simulator's log over `window`.
+double rate_in(LcuSimProcess& sim, const Phase& phase, bool paced, bool withheld,
+               std::chrono::milliseconds window) {
+  start_stream(sim, withheld);
+  phase.enter(sim);
+  AutomationConfig config = instant_config();
+  if (paced) config.choices.ban = "Zed";
+  const auto started = start_run(sim, config, withheld);
+  RunHarness& run = *started;
+  run.sink().wait_for_prefix("Phase → ");
+  std::this_thread::sleep_for(1600ms);  // past the paced pause on entering champion select
+  std::optional<SearchTicks> ticks;
+  if (phase.searching) ticks.emplace(sim);
+  sim.clear_requests();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(window);
+  const double count = static_cast<double>(sim.requests().size());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.stop();
+  return count / seconds;
+}
+
+// Side by side, stream on and withheld, for every phase. The window with the stream on is long
+// enough to hold the run's safety reads (one every 5 s in the quiet phases).
+void requests_per_second(LcuSimProcess& sim) {
   const Phase phases[] = {
-      {"None", [&] { sim.phase("None"); }},
+      {"None", [](LcuSimProcess& s) { s.phase("None"); }, false},
       {"Matchmaking",
-       [&] {
-         sim.send("POST", brisvane::lcu::paths::kLobby, Json{{"queueId", 420}});
-         sim.send("POST", brisvane::lcu::paths::kSearch);
-       }},
-      {"ReadyCheck", [&] { sim.phase("ReadyCheck"); }},
-      {"ChampSelect (not the player's turn)", [&] { sim.put_session(session(false)); }},
-      {"InProgress", [&] { sim.phase("InProgress"); }},
-      {"EndOfGame", [&] { sim.phase("EndOfGame"); }},
+       [](LcuSimProcess& s) {
+         s.send("POST", brisvane::lcu::paths::kLobby, Json{{"queueId", 420}});
+         s.send("POST", brisvane::lcu::paths::kSearch);
+       },
+       true},
+      {"ReadyCheck", [](LcuSimProcess& s) { s.phase("ReadyCheck"); }, false},
+      {"ChampSelect (not the player's turn)",
+       [](LcuSimProcess& s) { s.put_session(session(false)); }, false},
+      {"GameStart", [](LcuSimProcess& s) { s.phase("GameStart"); }, false},
+      {"InProgress", [](LcuSimProcess& s) { s.phase("InProgress"); }, false},
+      {"WaitingForStats", [](LcuSimProcess& s) { s.phase("WaitingForStats"); }, false},
+      {"PreEndOfGame", [](LcuSimProcess& s) { s.phase("PreEndOfGame"); }, false},
+      {"EndOfGame (no play again)", [](LcuSimProcess& s) { s.phase("EndOfGame"); }, false},
   };
   for (bool paced : {false, true}) {
     for (const Phase& phase : phases) {
-      start_stream(sim, withheld);
-      phase.enter();
-      AutomationConfig config = instant_config();
-      if (paced) config.choices.ban = "Zed";
-      RunHarness run(sim.command_line_source(), sim.ca_pem(), config);
-      run.sink().wait_for_prefix("Phase → ");
-      std::this_thread::sleep_for(1600ms);  // past the paced pause on entering champion select
-      sim.clear_requests();
-      const auto start = std::chrono::steady_clock::now();
-      std::this_thread::sleep_for(2s);
-      const double count = static_cast<double>(sim.requests().size());
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      run.stop();
-      std::printf("(c) %-15s %-8s %-36s %7.1f requests/s\n", stream_label(withheld),
-                  paced ? "paced" : "instant", phase.name, count / seconds);
+      const double on = rate_in(sim, phase, paced, false, 10s);
+      const double withheld = rate_in(sim, phase, paced, true, 2s);
+      std::printf("(c) %-8s %-36s stream on %6.2f requests/s   withheld %6.2f requests/s\n",
+                  paced ? "paced" : "instant", phase.name, on, withheld);
     }
   }
 }
@@ -258,9 +318,12 @@ void reused_against_fresh(LcuSimProcess& sim) {
 
 int main() {
   LcuSimProcess sim;
-  for (bool withheld : {false, true}) ready_check_to_accept(sim, withheld);
+  for (bool withheld : {false, true}) ready_check_to_accept(sim, "None", "Waiting...", withheld);
+  for (bool withheld : {false, true}) {
+    ready_check_to_accept(sim, "Matchmaking", "Searching for match...", withheld);
+  }
   for (bool withheld : {false, true}) pick_turn_to_lock(sim, withheld);
   reused_against_fresh(sim);
-  for (bool withheld : {false, true}) requests_per_second(sim, withheld);
+  requests_per_second(sim);
   return 0;
 }

@@ -54,6 +54,20 @@ test("a queue penalty from the client shows, stays dismissed, and a longer one s
   await expect(bar.remaining).toHaveText(/^2[45]m \d\ds$/);
 });
 
+test("a ready check under way shows no queue penalty", async ({ appPage, sim }) => {
+  const bar = new DodgeTimerBar(appPage);
+  await new App(appPage).workspace.expectConnected();
+  await expect(bar.root).toContainText("Automatic detection enabled");
+
+  // The search during a ready check carries the ready check, its timer counting up from its start
+  // and its "dodgeWarning" reading "None"; two polls read it seconds into the check.
+  await sim.setPhase("ReadyCheck");
+  const seen = await penaltyReads(sim);
+  await expect.poll(() => penaltyReads(sim), { timeout: 10_000 }).toBeGreaterThanOrEqual(seen + 2);
+  await expect(bar.root).not.toContainText("Queue penalty detected");
+  await expect(bar.root).toContainText("Automatic detection enabled");
+});
+
 test("a manual timer survives a restart of the page", async ({ appPage, artifactPath }) => {
   const bar = new DodgeTimerBar(appPage);
   await bar.addManual("Long timer");

@@ -1,8 +1,10 @@
 #include "engine/accept_loop.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "engine/quiet_phases.hpp"
 #include "engine/wakeup.hpp"
 #include "lcu/lcu_client.hpp"
 
@@ -21,6 +23,7 @@ void accept_loop(const lcu::LcuConnector& connector, const RunFlag& enabled, std
 
   std::optional<lcu::LcuClient> client;
   while (active()) {
+    std::chrono::milliseconds pause = pass;
     if (!client) {
       if (const auto credentials = connector.discover()) {
         client = connector.connect(*credentials);
@@ -36,9 +39,12 @@ void accept_loop(const lcu::LcuConnector& connector, const RunFlag& enabled, std
         client.reset();
       } else if (*outcome.value() == "ReadyCheck" && active() && client->accept_ready_check()) {
         on_accepted();
+      } else if (is_quiet_phase(outcome.value()->get<std::string>()) && events && events->live()) {
+        // Nothing to accept until the client announces the next phase or the ready check.
+        pause = std::max(pass, kSafetyRead);
       }
     }
-    wakeup->wait(pass, [&] { return !active(); });
+    wakeup->wait(pause, [&] { return !active(); });
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <mutex>
+#include <functional>
 #include <shared_mutex>
 #include <string>
+
+#include "engine/watchers.hpp"
 
 namespace brisvane::engine {
 
@@ -27,13 +29,23 @@ class SharedChoices {
     return choices_;
   }
   void write(ChampionChoices choices) {
-    std::unique_lock lock(mutex_);
-    choices_ = std::move(choices);
+    {
+      std::unique_lock lock(mutex_);
+      choices_ = std::move(choices);
+    }
+    watchers_.notify();
+  }
+
+  // Calls `on_change` after every write for as long as the handle is kept: a run that waits long
+  // on the client takes a new plan up at once.
+  [[nodiscard]] Watchers::Handle watch(std::function<void()> on_change) const {
+    return watchers_.add(std::move(on_change));
   }
 
  private:
   mutable std::shared_mutex mutex_;
   ChampionChoices choices_;
+  Watchers watchers_;
 };
 
 }  // namespace brisvane::engine

@@ -7,6 +7,7 @@
 #include "engine/champ_select.hpp"
 #include "engine/champ_select_client.hpp"
 #include "engine/champion_resolution.hpp"
+#include "engine/quiet_phases.hpp"
 #include "engine/status_reporter.hpp"
 #include "engine/wakeup.hpp"
 #include "lcu/lcu_client.hpp"
@@ -55,6 +56,7 @@ class Run {
   void run() {
     // The wake-up outlives whoever may still announce: the stream's thread and a stop's caller.
     stop_watch_ = running_->watch([wakeup = wakeup_] { wakeup->announce(); });
+    choices_watch_ = shared_choices_->watch([wakeup = wakeup_] { wakeup->announce(); });
     events_ = connector_.open_events([wakeup = wakeup_](lcu::Watched) { wakeup->announce(); });
     status_.emit("Connecting to League client...", "connecting");
     if (!wait_for_client()) {
@@ -101,6 +103,7 @@ class Run {
 
   void finish() {
     events_.reset();
+    choices_watch_.reset();
     stop_watch_.reset();
   }
 
@@ -123,6 +126,15 @@ class Run {
   }
 
   milliseconds cycle_pause() const { return config_.paced() ? kCyclePaced : kCycleInstant; }
+
+  // In a phase where only the client moves next, a live stream says when it does; the run then
+  // waits for that (or a stop, or a new plan) and reads the client only as a safety net. Without
+  // the stream, or with it down, the usual cadence. A stream that goes down meanwhile ends the
+  // wait at once (its listener is told), so the cadence takes over without delay.
+  milliseconds pause_after(const std::string& phase) const {
+    const bool quiet = is_quiet_phase(phase) && !(phase == "EndOfGame" && config_.play_again);
+    return quiet && events_ && events_->live() ? kSafetyRead : cycle_pause();
+  }
 
   std::optional<milliseconds> cycle() {
     const std::string phase = read_phase();
@@ -202,7 +214,7 @@ class Run {
     } else {
       status_.emit("Phase: " + phase, "idle");
     }
-    return cycle_pause();
+    return pause_after(phase);
   }
 
   // Each of these answers false when it saw a stop; nothing is sent after that.
@@ -285,7 +297,8 @@ class Run {
   std::optional<std::vector<util::Json>> summary_;
 
   std::shared_ptr<Wakeup> wakeup_ = std::make_shared<Wakeup>();
-  std::shared_ptr<const std::function<void()>> stop_watch_;
+  Watchers::Handle stop_watch_;
+  Watchers::Handle choices_watch_;
   std::unique_ptr<lcu::EventSource> events_;
 };
 

@@ -126,19 +126,38 @@ void walk_text(const std::string& text, bool in_context, PenaltyAccumulator& acc
   }
 }
 
-void walk_object(const Json& object, bool in_context, PenaltyAccumulator& accumulator) {
+void walk_value(const Json& value, std::string_view key, bool in_context,
+                PenaltyAccumulator& accumulator);
+
+// A value that says there is nothing, such as the ready check's "dodgeWarning": "None".
+bool says_nothing(const std::string& value) {
+  const std::string text = util::to_lower(util::trim(value));
+  return text.empty() || text == "none";
+}
+
+// The ready check, inside the search or on its own: its `timer` counts the seconds since it
+// began, which is never a penalty, whatever its other fields say.
+bool is_ready_check(std::string_view key, const Json& object) {
+  return key == "readyCheck" || util::field(object, "playerResponse") != nullptr ||
+         util::field(object, "declinerIds") != nullptr;
+}
+
+void walk_object(const Json& object, std::string_view key_above, bool in_context,
+                 PenaltyAccumulator& accumulator) {
   if (!in_context) {
     std::string fields;
     for (const auto& [key, value] : object.items()) {
-      if (!value.is_string()) continue;
+      if (!value.is_string() || says_nothing(value.get<std::string>())) continue;
       if (!fields.empty()) fields += ' ';
       fields += key + " " + value.get<std::string>();
     }
     in_context = is_penalty_text(fields);
   }
 
+  const bool ready_check = is_ready_check(key_above, object);
   std::optional<std::uint64_t> candidate;
   for (const char* key : kTimeKeys) {
+    if (ready_check && std::string_view(key) == "timer") continue;
     if (const Json* time = util::field(object, key)) {
       candidate = std::max(candidate.value_or(0), normalise_seconds(time));
     }
@@ -159,7 +178,18 @@ void walk_object(const Json& object, bool in_context, PenaltyAccumulator& accumu
     }
   }
 
-  for (const auto& [key, value] : object.items()) walk_penalty(value, in_context, accumulator);
+  for (const auto& [key, value] : object.items()) walk_value(value, key, in_context, accumulator);
+}
+
+void walk_value(const Json& value, std::string_view key, bool in_context,
+                PenaltyAccumulator& accumulator) {
+  if (value.is_array()) {
+    for (const Json& element : value) walk_value(element, key, in_context, accumulator);
+  } else if (value.is_object()) {
+    walk_object(value, key, in_context, accumulator);
+  } else if (value.is_string()) {
+    walk_text(value.get<std::string>(), in_context, accumulator);
+  }
 }
 
 }  // namespace
@@ -200,13 +230,7 @@ std::uint64_t text_seconds(std::string_view text) {
 }
 
 void walk_penalty(const Json& value, bool in_context, PenaltyAccumulator& accumulator) {
-  if (value.is_array()) {
-    for (const Json& element : value) walk_penalty(element, in_context, accumulator);
-  } else if (value.is_object()) {
-    walk_object(value, in_context, accumulator);
-  } else if (value.is_string()) {
-    walk_text(value.get<std::string>(), in_context, accumulator);
-  }
+  walk_value(value, {}, in_context, accumulator);
 }
 
 OrderedJson penalty_answer(const PenaltyAccumulator& accumulator) {

@@ -35,7 +35,8 @@ std::uint64_t normalise_seconds(const util::Json* value);
 std::uint64_t text_seconds(std::string_view text);
 
 // Walks one answer into the accumulator. `in_context` is true below a value that mentions a
-// penalty.
+// penalty. A string field that says there is nothing ("None", empty) mentions nothing, and a
+// ready check's `timer` (the seconds since it began) is no penalty time.
 void walk_penalty(const util::Json& value, bool in_context, PenaltyAccumulator& accumulator);
 
 // {active, connected: true, seconds, totalSeconds, reason} from a finished walk.

@@ -12,15 +12,20 @@
 
 namespace brisvane::lcu {
 
-// The resources whose changes wake the automation.
+// The resources whose changes wake the automation, and the stream itself.
 enum class Watched {
   gameflow_phase,        // /lol-gameflow/v1/gameflow-phase
+  search,                // /lol-matchmaking/v1/search
   ready_check,           // /lol-matchmaking/v1/ready-check
   champ_select_session,  // /lol-champ-select/v1/session
+  // The stream came up or went down: anything may have changed unannounced meanwhile, and while
+  // it is down nothing will be announced.
+  connection,
 };
 
 // Follows one client's stream on a thread of its own. An announcement says that a resource
-// changed, never what it now holds: readers still ask the client.
+// changed, never what it now holds: readers still ask the client. The search and the ready check
+// carry clocks that tick every second; a tick alone is no change and is not announced.
 class EventSource {
  public:
   // Called on the stream's thread; must return quickly.

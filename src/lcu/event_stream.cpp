@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "lcu/event_stream_transport.hpp"
 #include "util/json_read.hpp"
+#include "util/text.hpp"
 
 namespace brisvane::lcu {
 
@@ -20,20 +22,43 @@ struct WatchedUri {
   Watched what;
   std::string_view uri;
   std::string_view quoted;  // as it stands in a frame
+  bool ticks;               // sent again every second with only its clocks moved
 };
 
 constexpr WatchedUri kWatched[] = {
     {Watched::gameflow_phase, "/lol-gameflow/v1/gameflow-phase",
-     R"("/lol-gameflow/v1/gameflow-phase")"},
+     R"("/lol-gameflow/v1/gameflow-phase")", false},
+    {Watched::search, "/lol-matchmaking/v1/search", R"("/lol-matchmaking/v1/search")", true},
     {Watched::ready_check, "/lol-matchmaking/v1/ready-check",
-     R"("/lol-matchmaking/v1/ready-check")"},
+     R"("/lol-matchmaking/v1/ready-check")", true},
     {Watched::champ_select_session, "/lol-champ-select/v1/session",
-     R"("/lol-champ-select/v1/session")"},
+     R"("/lol-champ-select/v1/session")", false},
 };
+
+// A name that says time ("timer", "timeInQueue", "estimatedQueueTime", "penaltyTimeRemaining").
+bool names_a_clock(std::string_view key) {
+  return util::to_lower(key).find("time") != std::string::npos;
+}
+
+void drop_clocks(util::Json& value) {
+  if (value.is_array()) {
+    for (util::Json& element : value) drop_clocks(element);
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto it = value.begin(); it != value.end();) {
+    if (it.value().is_number() && names_a_clock(it.key())) {
+      it = value.erase(it);
+    } else {
+      drop_clocks(it.value());
+      ++it;
+    }
+  }
+}
 
 }  // namespace
 
-std::optional<Watched> route_event(std::string_view frame) {
+std::optional<RoutedEvent> route_event(std::string_view frame) {
   // The stream carries every resource of the client, some of them megabytes long, many times a
   // second; a search for the quoted uri is far cheaper than a parse and rules out nearly all.
   bool candidate = false;
@@ -51,7 +76,13 @@ std::optional<Watched> route_event(std::string_view frame) {
   const auto uri = util::read_text(util::field(message[2], "uri"));
   if (!uri) return std::nullopt;
   for (const WatchedUri& w : kWatched) {
-    if (*uri == w.uri) return w.what;
+    if (*uri != w.uri) continue;
+    if (!w.ticks) return RoutedEvent{w.what, std::nullopt};
+    // A Delete without data settles as null: gone is a change from anything.
+    const util::Json* data = util::field(message[2], "data");
+    util::Json settled = data ? *data : util::Json();
+    drop_clocks(settled);
+    return RoutedEvent{w.what, settled.dump()};
   }
   return std::nullopt;
 }
@@ -88,15 +119,28 @@ struct ClientEventStream::Impl {
   }
 
   void run() {
+    // What each ticking resource last settled as on the current connection.
+    std::map<Watched, std::string> settled;
     const detail::ConnectionCallbacks callbacks{[this] {
                                                   ++subscriptions;
                                                   live = true;
+                                                  // Whatever changed while there was no
+                                                  // subscription went unannounced.
+                                                  listener(Watched::connection);
                                                 },
-                                                [this](std::string_view frame) {
+                                                [this, &settled](std::string_view frame) {
                                                   // The first frame after a subscribe is empty;
                                                   // route_event passes over it unparsed.
-                                                  if (const auto what = route_event(frame))
-                                                    listener(*what);
+                                                  auto event = route_event(frame);
+                                                  if (!event) return;
+                                                  if (event->settled) {
+                                                    auto [at, first] = settled.try_emplace(
+                                                        event->what, *event->settled);
+                                                    if (!first && at->second == *event->settled)
+                                                      return;  // only its clocks moved
+                                                    at->second = std::move(*event->settled);
+                                                  }
+                                                  listener(event->what);
                                                 }};
     auto backoff = options.first_retry;
     std::unique_lock lock(mutex);
@@ -109,10 +153,18 @@ struct ClientEventStream::Impl {
       const LcuCredentials at = *credentials;
       transport->arm();
       lock.unlock();
+      settled.clear();
       const bool subscribed = transport->connect_and_read(at, callbacks);
       live = false;
       lock.lock();
       if (stopping) break;
+      if (subscribed) {
+        // From now on nothing is announced: a listener waiting on announcements must look itself.
+        lock.unlock();
+        listener(Watched::connection);
+        lock.lock();
+        if (stopping) break;
+      }
       if (attempt != generation) {
         backoff = options.first_retry;  // new credentials: connect at once
         continue;

@@ -3,6 +3,7 @@
 // The League client's event stream: WAMP 1.0 over a WebSocket on the HTTPS port
 // (wss://127.0.0.1:<port>/), the same Basic authorisation, and the same pinned root and name
 // check as the HTTPS connection. Subscribes to the whole stream and routes events by their uri;
+// tells its listener `Watched::connection` on every subscription and on every loss of one;
 // reconnects with a back-off while the client is away.
 
 #include <chrono>
@@ -11,6 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+// Included before any Boost header by the implementation: this Boost's coroutine support uses
+// std::exchange without including <utility> itself.
+#include <utility>
 
 #include "lcu/event_source.hpp"
 
@@ -27,10 +31,21 @@ struct EventStreamOptions {
   std::chrono::milliseconds last_retry{15'000};
 };
 
+// One event frame of a watched resource.
+struct RoutedEvent {
+  Watched what;
+  // For a resource whose clocks tick (the search, the ready check): its data with every clock
+  // left out (numbers under a name that says time, such as "timer" or "timeInQueue"), so that a
+  // tick can be told from a change. Absent for the others, which change whenever they are sent.
+  std::optional<std::string> settled;
+
+  bool operator==(const RoutedEvent&) const = default;
+};
+
 // Which watched resource an event frame announces; absent for every other frame (the empty
 // frame after a subscribe, other opcodes, other resources, text that is not JSON). Frames that
 // name none of the watched resources are dropped before they are parsed.
-std::optional<Watched> route_event(std::string_view frame);
+std::optional<RoutedEvent> route_event(std::string_view frame);
 
 class ClientEventStream final : public EventSource {
  public:

@@ -45,7 +45,8 @@ void set_auto_accept(const AutomationContext& context, bool enabled);
 // One accepter (engine::accept_loop): until `enabled` is cleared or `stop` is requested, reads
 // the game-flow phase on one kept connection and accepts a ready check, emitting
 // "auto-accept-fired" (true) after each successful accept, then pauses up to kAcceptPass (less
-// when the client announces a change).
+// when the client announces a change; in the search or the game, with the stream live, up to
+// engine::kSafetyRead).
 void auto_accept_loop(const lcu::LcuConnector& connector, util::EventSink& events,
                       const engine::RunFlag& enabled, std::stop_token stop);
 

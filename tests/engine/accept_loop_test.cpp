@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/quiet_phases.hpp"
 #include "support/shared_sim_test.hpp"
 
 namespace brisvane::engine {
@@ -77,6 +78,20 @@ TEST_F(AcceptLoop, TheReadyCheckAnnouncementWakesItLongBeforeItsPass) {
   EXPECT_EQ(source_->reads(), 1);
   // A stop ends the long wait at once.
   stop();
+}
+
+TEST_F(AcceptLoop, InTheGameItWaitsOnTheStreamAndStillAcceptsTheNextReadyCheck) {
+  sim_->phase("InProgress");
+  start(20ms);
+  ASSERT_TRUE(sim_->wait_for_subscribers(1));
+  std::this_thread::sleep_for(200ms);  // its first read is done
+  sim_->clear_requests();
+  // Some seventy passes' time: polling would have read the phase on each.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_LE(sim_->requests().size(), 1u);
+  sim_->phase("ReadyCheck");
+  EXPECT_TRUE(
+      wait_for_accept(std::chrono::duration_cast<std::chrono::milliseconds>(kSafetyRead) / 2));
 }
 
 TEST_F(AcceptLoop, KeepsOneConnectionAndFindsTheClientAgainAfterARestart) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +29,8 @@ TEST(RouteEvent, RoutesByTheEventsUriAndDropsEverythingElse) {
        Watched::gameflow_phase},
       {R"([8,"OnJsonApiEvent",{"data":{"state":"InProgress"},"eventType":"Create","uri":"/lol-matchmaking/v1/ready-check"}])",
        Watched::ready_check},
+      {R"([8,"OnJsonApiEvent",{"data":{"searchState":"Searching"},"eventType":"Update","uri":"/lol-matchmaking/v1/search"}])",
+       Watched::search},
       {R"([8,"OnJsonApiEvent",{"data":{"actions":[]},"eventType":"Update","uri":"/lol-champ-select/v1/session"}])",
        Watched::champ_select_session},
       // Deletes come with null data, or none at all.
@@ -43,6 +46,8 @@ TEST(RouteEvent, RoutesByTheEventsUriAndDropsEverythingElse) {
        std::nullopt},
       {R"([8,"OnJsonApiEvent",{"data":{},"eventType":"Update","uri":"/lol-matchmaking/v1/ready-check/accept"}])",
        std::nullopt},
+      {R"([8,"OnJsonApiEvent",{"data":{},"eventType":"Update","uri":"/lol-matchmaking/v1/search/errors"}])",
+       std::nullopt},
       // Another resource whose data mentions a watched one.
       {R"([8,"OnJsonApiEvent",{"data":{"link":"/lol-champ-select/v1/session"},"eventType":"Update","uri":"/lol-chat/v1/me"}])",
        std::nullopt},
@@ -53,8 +58,80 @@ TEST(RouteEvent, RoutesByTheEventsUriAndDropsEverythingElse) {
       {R"([8,"OnJsonApiEvent",{"uri":7,"data":"/lol-gameflow/v1/gameflow-phase"}])", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(route_event(c.frame), c.expected) << c.frame;
+    const auto routed = route_event(c.frame);
+    EXPECT_EQ(routed ? std::optional(routed->what) : std::nullopt, c.expected) << c.frame;
   }
+}
+
+std::string event_of(const char* uri, const char* data, const char* type = "Update") {
+  return std::string(R"([8,"OnJsonApiEvent",{"data":)") + data + R"(,"eventType":")" + type +
+         R"(","uri":")" + uri + R"("}])";
+}
+
+TEST(RouteEvent, TheTicksOfTheSearchAndTheReadyCheckSettleAlikeAndChangesDoNot) {
+  constexpr const char* kSearchUri = "/lol-matchmaking/v1/search";
+  constexpr const char* kReadyCheckUri = "/lol-matchmaking/v1/ready-check";
+  // The search as the client re-sends it every second while it runs.
+  constexpr const char* kSearching = R"({"errors":[],"estimatedQueueTime":93.5,
+      "isCurrentlyInQueue":true,"lowPriorityData":{"penaltyTime":0.0,"penaltyTimeRemaining":0.0,
+      "reason":""},"readyCheck":{"dodgeWarning":"None","playerResponse":"None",
+      "state":"Invalid","timer":0.0},"searchState":"Searching","timeInQueue":12.0})";
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the search a second later", event_of(kSearchUri, kSearching),
+       event_of(kSearchUri, R"({"errors":[],"estimatedQueueTime":91.0,
+      "isCurrentlyInQueue":true,"lowPriorityData":{"penaltyTime":0.0,"penaltyTimeRemaining":0.0,
+      "reason":""},"readyCheck":{"dodgeWarning":"None","playerResponse":"None",
+      "state":"Invalid","timer":0.0},"searchState":"Searching","timeInQueue":13.0})"),
+       true},
+      {"the search found a game", event_of(kSearchUri, kSearching),
+       event_of(kSearchUri, R"({"errors":[],"estimatedQueueTime":93.5,
+      "isCurrentlyInQueue":true,"lowPriorityData":{"penaltyTime":0.0,"penaltyTimeRemaining":0.0,
+      "reason":""},"readyCheck":{"dodgeWarning":"None","playerResponse":"None",
+      "state":"InProgress","timer":0.0},"searchState":"Found","timeInQueue":13.0})"),
+       false},
+      {"a penalty counting down",
+       event_of(kSearchUri, R"({"errors":[{"errorType":"QUEUE_DODGER","id":1,
+      "penaltyTimeRemaining":284.7}],"searchState":"Error"})"),
+       event_of(kSearchUri, R"({"errors":[{"errorType":"QUEUE_DODGER","id":1,
+      "penaltyTimeRemaining":283.7}],"searchState":"Error"})"),
+       true},
+      {"a new error", event_of(kSearchUri, R"({"errors":[],"searchState":"Searching"})"),
+       event_of(kSearchUri, R"({"errors":[{"errorType":"QUEUE_DODGER","id":1,
+      "penaltyTimeRemaining":284.7}],"searchState":"Error"})"),
+       false},
+      {"the search ended", event_of(kSearchUri, kSearching), event_of(kSearchUri, "null", "Delete"),
+       false},
+      {"the ready check a second later",
+       event_of(kReadyCheckUri, R"({"playerResponse":"None","state":"InProgress","timer":3.0})"),
+       event_of(kReadyCheckUri, R"({"playerResponse":"None","state":"InProgress","timer":4.0})"),
+       true},
+      {"the ready check accepted",
+       event_of(kReadyCheckUri, R"({"playerResponse":"None","state":"InProgress","timer":3.0})"),
+       event_of(kReadyCheckUri,
+                R"({"playerResponse":"Accepted","state":"InProgress","timer":3.0})"),
+       false},
+      // Only numbers are clocks: a text under such a name is a change like any other.
+      {"a text named like a clock",
+       event_of(kReadyCheckUri, R"({"state":"InProgress","timerState":"running"})"),
+       event_of(kReadyCheckUri, R"({"state":"InProgress","timerState":"stopped"})"), false},
+  };
+  for (const Case& c : cases) {
+    const auto first = route_event(c.first);
+    const auto second = route_event(c.second);
+    ASSERT_TRUE(first && second) << c.what;
+    ASSERT_TRUE(first->settled && second->settled) << c.what;
+    EXPECT_EQ(*first->settled == *second->settled, c.same) << c.what;
+  }
+  // The other resources change whenever they are sent.
+  const auto phase = route_event(event_of("/lol-gameflow/v1/gameflow-phase", R"("InProgress")"));
+  ASSERT_TRUE(phase);
+  EXPECT_EQ(phase->settled, std::nullopt);
 }
 
 // What a listener heard, for waiting on from the test's thread.
@@ -85,6 +162,16 @@ class Heard {
   std::vector<Watched> all() const {
     std::lock_guard lock(mutex_);
     return heard_;
+  }
+  // What was heard of the resources, without the stream's own comings and goings.
+  std::vector<Watched> changes() const {
+    std::vector<Watched> out = all();
+    std::erase(out, Watched::connection);
+    return out;
+  }
+  std::size_t count(Watched what) const {
+    const auto heard = all();
+    return static_cast<std::size_t>(std::count(heard.begin(), heard.end(), what));
   }
 
  private:
@@ -164,9 +251,32 @@ TEST_F(EventStreamTest, OtherResourcesAndLargeFramesKeepTheStreamUp) {
                        {"data", {{"blob", big}}},
                        {"eventType", "Update"}});
   EXPECT_TRUE(heard_.wait_for(Watched::champ_select_session, 0, 10s));
-  for (Watched w : heard_.all()) EXPECT_EQ(w, Watched::champ_select_session);
+  for (Watched w : heard_.changes()) EXPECT_EQ(w, Watched::champ_select_session);
   EXPECT_TRUE(stream.live());
   EXPECT_EQ(stream.subscriptions(), 1);
+}
+
+TEST_F(EventStreamTest, ASearchThatOnlyTicksIsAnnouncedOnce) {
+  ClientEventStream stream(sim_->ca_pem(), heard_.listener(), quick());
+  stream.follow(credentials_of(*sim_, sim_->token()));
+  ASSERT_TRUE(sim_->wait_for_subscribers(1));
+  const auto search = [](const char* state, double in_queue) {
+    return Json{{"uri", "/lol-matchmaking/v1/search"},
+                {"eventType", "Update"},
+                {"data",
+                 {{"errors", Json::array()},
+                  {"estimatedQueueTime", 93.5},
+                  {"readyCheck", {{"state", "Invalid"}, {"timer", 0.0}}},
+                  {"searchState", state},
+                  {"timeInQueue", in_queue}}}};
+  };
+  for (int second = 1; second <= 10; ++second) sim_->publish_event(search("Searching", second));
+  sim_->publish_event(search("Found", 11));
+  // Frames arrive in order: once the phase is heard, every search frame before it was read.
+  sim_->publish_event({{"uri", "/lol-gameflow/v1/gameflow-phase"}, {"data", "ReadyCheck"}});
+  ASSERT_TRUE(heard_.wait_for(Watched::gameflow_phase));
+  EXPECT_EQ(heard_.count(Watched::search), 2u);
+  EXPECT_EQ(heard_.count(Watched::connection), 1u);
 }
 
 TEST_F(EventStreamTest, WithheldEventsLeaveTheStreamSilent) {
@@ -180,7 +290,7 @@ TEST_F(EventStreamTest, WithheldEventsLeaveTheStreamSilent) {
   sim_->withhold_events(false);
   sim_->phase("Matchmaking");
   ASSERT_TRUE(heard_.wait_for(Watched::gameflow_phase));
-  EXPECT_EQ(heard_.all().front(), Watched::gameflow_phase);
+  EXPECT_EQ(heard_.changes().front(), Watched::gameflow_phase);
   EXPECT_TRUE(stream.live());
 }
 
@@ -223,11 +333,17 @@ TEST_F(EventStreamTest, ClientRestartClosesTheStreamAndNewCredentialsBringItBack
   ASSERT_TRUE(sim.wait_for_subscribers(1));
   ASSERT_TRUE(eventually([&] { return stream.live(); }));
 
+  // Each subscription and its loss are told: a listener knows when to stop relying on the stream.
+  EXPECT_TRUE(heard.wait_for(Watched::connection));
+  std::size_t before = heard.size();
   sim.restart();
   EXPECT_TRUE(eventually([&] { return !stream.live(); }));
+  EXPECT_TRUE(heard.wait_for(Watched::connection, before));
+  before = heard.size();
   stream.follow(credentials_of(sim, sim.token()));
   ASSERT_TRUE(sim.wait_for_subscribers(1));
-  const std::size_t before = heard.size();
+  EXPECT_TRUE(heard.wait_for(Watched::connection, before));
+  before = heard.size();
   sim.phase("Lobby");
   EXPECT_TRUE(heard.wait_for(Watched::gameflow_phase, before));
   EXPECT_EQ(stream.subscriptions(), 2);

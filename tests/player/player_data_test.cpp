@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lcu/lcu_client.hpp"
@@ -273,6 +275,45 @@ TEST_F(PlayerData, DodgePenaltyWalksSearchLobbyAndNotifications) {
     EXPECT_EQ(penalty.value().dump(), c.expected) << c.search;
     EXPECT_EQ(client_requests(),
               (std::vector<std::string>{paths::kSearch, paths::kLobby, paths::kNotifications}));
+  }
+}
+
+TEST_F(PlayerData, DodgePenaltyFromTheSimulatorsOwnAnswers) {
+  // The simulator's search, lobby and notifications as it builds them, with no overrides.
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+    bool active;
+    std::uint64_t low, high;  // the seconds expected, a penalty having counted down a little
+  };
+  const Case cases[] = {
+      {"a ready check under way",
+       [] {
+         sim().send("POST", paths::kLobby, Json{{"queueId", 420}});
+         sim().send("POST", paths::kSearch);
+         sim().phase("ReadyCheck");
+         // Until the ready check's own timer has counted past a second: what was read as a
+         // lockout.
+         for (int i = 0; i < 400; ++i) {
+           const Json search = sim().send("GET", paths::kSearch).json();
+           if (search.is_object() && search["readyCheck"].value("timer", 0.0) >= 1.5) return;
+           std::this_thread::sleep_for(10ms);
+         }
+         FAIL() << "the ready check's timer did not count";
+       },
+       false, 0, 0},
+      {"a dodge", [] { sim().penalty(300); }, true, 290, 300},
+      {"low priority", [] { sim().penalty(120, "LEAVER_BUSTED"); }, true, 110, 120},
+  };
+  for (const auto& c : cases) {
+    sim().reset();
+    c.set_up();
+    const auto penalty = get_dodge_penalty(connector());
+    ASSERT_TRUE(penalty.ok()) << c.what;
+    EXPECT_EQ(penalty.value()["active"], c.active) << c.what << penalty.value().dump();
+    const auto seconds = penalty.value()["seconds"].get<std::uint64_t>();
+    EXPECT_GE(seconds, c.low) << c.what;
+    EXPECT_LE(seconds, c.high) << c.what;
   }
 }
 

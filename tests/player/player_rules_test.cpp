@@ -289,6 +289,44 @@ TEST(PenaltyWalker, FindsTheLongestPenaltyInContext) {
        0, 0, ""},
       {R"({"message":"Game starts at 4:30"})", 0, 0, ""},
       {R"(["Game starts at 4:30"])", 0, 0, ""},
+      // The search during a ready check, as the client sends it: "dodgeWarning": "None" says
+      // there is no warning, and the ready check's timer counts up from its start.
+      {R"({"dodgeData":{"dodgerId":0,"state":"Invalid"},"errors":[],"estimatedQueueTime":93.5,
+           "isCurrentlyInQueue":true,"lobbyId":"",
+           "lowPriorityData":{"bustedLeaverAccessToken":"","penalizedSummonerIds":[],
+                              "penaltyTime":0.0,"penaltyTimeRemaining":0.0,"reason":""},
+           "queueId":420,"readyCheck":{"declinerIds":[],"dodgeWarning":"None",
+                                       "playerResponse":"None","state":"InProgress",
+                                       "suggestedPlayers":[],"timer":7.0},
+           "searchState":"Found","timeInQueue":41.0})",
+       0, 0, ""},
+      // The ready check on its own, and one whose warning is real: still no penalty time.
+      {R"({"declinerIds":[],"dodgeWarning":"None","playerResponse":"None","state":"InProgress",
+           "suggestedPlayers":[],"timer":3.0})",
+       0, 0, ""},
+      {R"({"readyCheck":{"dodgeWarning":"Warning","state":"InProgress","timer":9.0}})", 0, 0, ""},
+      // Values that say there is nothing add no context, whatever their field's name.
+      {R"({"penaltyReason":"  NONE ","timeRemaining":40})", 0, 0, ""},
+      {R"({"dodgeWarning":"","timeRemaining":40})", 0, 0, ""},
+      // A real error beside the ready check is still found.
+      {R"({"errors":[{"errorType":"QUEUE_DODGER","id":1,"penaltyTimeRemaining":284.7}],
+           "readyCheck":{"declinerIds":[],"dodgeWarning":"None","playerResponse":"None",
+                         "state":"Invalid","suggestedPlayers":[],"timer":12.0},
+           "searchState":"Error"})",
+       285, 285, "QUEUE_DODGER"},
+      // Low priority and the lobby's restriction as the client gives them.
+      {R"({"errors":[{"errorType":"LEAVER_BUSTED","id":2,
+                      "message":"You are in the low priority queue for leaving games.",
+                      "penaltyTimeRemaining":118.2}],
+           "lowPriorityData":{"bustedLeaverAccessToken":"","penalizedSummonerIds":[7],
+                              "penaltyTime":120.0,"penaltyTimeRemaining":118.2,
+                              "reason":"LEAVER_BUSTED"}})",
+       119, 119, "You are in the low priority queue for leaving games."},
+      {R"({"restrictions":[{"expiredTimestamp":1718043500000,
+                            "restrictionArgs":{"penaltyTimeRemaining":299.5},
+                            "restrictionCode":"QueueDodger","summonerIds":[7],
+                            "summonerIdsString":"7,"}]})",
+       300, 300, "Queue dodge lockout"},
   };
   for (const auto& c : cases) {
     const auto accumulator = walk(c.answer);
