@@ -1,7 +1,10 @@
 #include "support/lcu_sim_process.hpp"
 
 #include <cctype>
+#include <fstream>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +13,23 @@
 namespace brisvane::testsupport {
 
 using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string random_token() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device rd;
+  std::string token;
+  for (int i = 0; i < 22; ++i) token.push_back(kAlphabet[rd() % 62]);
+  return token;
+}
 
 Json SimResponse::json() const {
   Json parsed = Json::parse(body, nullptr, false);

@@ -14,9 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -59,23 +56,6 @@ fs::path on_z_drive(const std::string& linux_path) {
     if (c == '/') c = '\\';
   }
   return fs::path(wide(p));
-}
-
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string random_token() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device rd;
-  std::string token;
-  for (int i = 0; i < 22; ++i) token.push_back(kAlphabet[rd() % 62]);
-  return token;
 }
 
 // One argument of a Windows command line, quoted so that it reads back as itself.
