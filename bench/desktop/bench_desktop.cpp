@@ -1,8 +1,9 @@
 // Measures the desktop window. The program's own page and a bare one-line page are measured side
 // by side in the same run, each in a fresh process with the same window, web view settings and
 // display: the proportional memory (PSS) of each process of the tree and in all once the page is
-// idle, and the time from process start to the page's first paint, with medians over several
-// rounds and the ratios. Then the bridge round trip and the event throughput into a small page.
+// idle, the CPU time the tree uses over a while idle with the window showing and then hidden, and
+// the time from process start to the page's first paint, with medians over several rounds and the
+// ratios. Then the bridge round trip and the event throughput into a small page.
 // With --long, the program's page also polls the League client simulator for a while, has the
 // champion picker opened and closed repeatedly, and is measured again after each, and after a
 // memory-pressure notification. Run on a display (see README.md).
@@ -322,7 +323,8 @@ int parent_of(int pid) {
 // anonymous memory (heaps, the script engine, decoded images; no file pages). Shared library pages
 // are divided among every process that maps them, so other WebKit processes running on the
 // machine at the same time move the PSS figures; the anonymous ones do not depend on them.
-Json tree_memory_kb() {
+// This process and every descendant.
+std::set<int> process_tree() {
   std::set<int> tree{getpid()};
   for (bool grew = true; grew;) {
     grew = false;
@@ -333,6 +335,46 @@ Json tree_memory_kb() {
       if (!tree.count(pid) && tree.count(parent_of(pid))) grew = tree.insert(pid).second || grew;
     }
   }
+  return tree;
+}
+
+// The CPU time (user and system, seconds) each process of the tree has used so far.
+std::map<int, double> tree_cpu_seconds() {
+  std::map<int, double> used;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (int pid : process_tree()) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    if (text.empty()) continue;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double utime = 0;
+    double stime = 0;
+    for (int i = 3; i <= 15; ++i) {  // fields 14 and 15: utime and stime in clock ticks
+      fields >> field;
+      if (i == 14) utime = std::stod(field);
+      if (i == 15) stime = std::stod(field);
+    }
+    used[pid] = (utime + stime) / tick;
+  }
+  return used;
+}
+
+// The CPU seconds the tree uses over `ms` from now, in all: a process that started meanwhile
+// counts from 0, one that ended meanwhile is left out.
+double tree_cpu_over(int ms) {
+  const auto before = tree_cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  double used = 0;
+  for (const auto& [pid, seconds] : tree_cpu_seconds()) {
+    const auto was = before.find(pid);
+    used += seconds - (was == before.end() ? 0.0 : was->second);
+  }
+  return used;
+}
+
+Json tree_memory_kb() {
+  const std::set<int> tree = process_tree();
   Json pss = Json::object();
   Json anon = Json::object();
   long pss_total = 0;
@@ -385,6 +427,7 @@ struct ChildOptions {
   int poll_ms = 0;  // the long run's polling time; 0: no long run
   int picker_opens = 20;
   int pressure_ms = 0;
+  int cpu_ms = 30000;  // the idle CPU's measuring time, showing and again hidden; 0: not measured
 };
 
 // One window, measured; prints one line "figures {...}" on standard output.
@@ -480,6 +523,19 @@ int run_child(const ChildOptions& child) {
       bridge.take("done");
       std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
       measure_tree(figures, "idle");
+      if (child.cpu_ms > 0) {
+        figures["cpu_showing_s"] = tree_cpu_over(child.cpu_ms);
+        // Hidden as the tray's "hide" hides it; where no tray is showing, minimised instead.
+        auto& control = shell.window_control();
+        const bool hidden = control.hide().ok();
+        if (!hidden) control.minimize();
+        figures["cpu_hidden_how"] = hidden ? "hidden" : "minimised";
+        // A moment for the page to learn that it is not visible.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        figures["cpu_hidden_s"] = tree_cpu_over(child.cpu_ms);
+        control.show();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
       if (child.poll_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(child.poll_ms));
         measure_tree(figures, "after_poll");
@@ -596,6 +652,7 @@ struct ParentOptions {
   // From the web process's answer to the notification to the measure: as long as the idle figure
   // settles, since the collector's sweep and the allocator return pages over some seconds more.
   int pressure_ms = 16000;
+  int cpu_ms = 30000;
 };
 
 std::string write_file(const std::filesystem::path& path, const std::string& text) {
@@ -653,6 +710,7 @@ int run_parent(const ParentOptions& parent) {
                                  .dump(2));
 
   const std::string settle = std::to_string(parent.settle_ms);
+  const std::string cpu = std::to_string(parent.cpu_ms);
   std::vector<Json> bare;
   std::vector<Json> page;
   int failures = 0;
@@ -662,8 +720,9 @@ int run_parent(const ParentOptions& parent) {
     {
       for (const bool app : {app_first, !app_first}) {
         const Json figures =
-            app ? child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle})
-                : child_figures({"--child", "bare", "--settle-ms", settle});
+            app ? child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle,
+                                 "--cpu-ms", cpu})
+                : child_figures({"--child", "bare", "--settle-ms", settle, "--cpu-ms", cpu});
         if (figures.is_null()) {
           ++failures;
           continue;
@@ -675,6 +734,12 @@ int run_parent(const ParentOptions& parent) {
             round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
             figures.value("page_paint_ms", 0.0), figures.value("interface_ms", 0.0),
             figures.value("page_interface_ms", 0.0), pss_line(figures["idle"]).c_str());
+        if (figures.contains("cpu_showing_s")) {
+          std::printf("round %d %s: CPU over %.0f s: %.2f s showing, %.2f s %s\n", round + 1,
+                      app ? "page" : "bare", parent.cpu_ms / 1000.0,
+                      figures.value("cpu_showing_s", 0.0), figures.value("cpu_hidden_s", 0.0),
+                      figures.value("cpu_hidden_how", "").c_str());
+        }
         std::fflush(stdout);
       }
     }
@@ -713,8 +778,25 @@ int run_parent(const ParentOptions& parent) {
   row("navigation to interface", median_of(bare, "page_interface_ms"),
       median_of(page, "page_interface_ms"), "ms");
 
+  if (parent.cpu_ms > 0) {
+    // CPU seconds over the measuring time, and the share of one core they are.
+    const double over = parent.cpu_ms / 1000.0;
+    for (const auto& [label, key] : std::vector<std::pair<std::string, std::string>>{
+             {"idle CPU, showing", "cpu_showing_s"}, {"idle CPU, hidden", "cpu_hidden_s"}}) {
+      const double b = median_of(bare, key);
+      const double p = median_of(page, key);
+      std::printf("%-24s %8.2f s %8.2f s %8.2f s %8.2f   (%% of a core: bare %.2f, page %.2f)\n",
+                  label.c_str(), b, p, p - b, b > 0 ? p / b : 0.0, 100 * b / over, 100 * p / over);
+    }
+  }
+
   const double web_gap = median_mb(page, "idle", "web") - median_mb(bare, "idle", "web");
   const double tree_ratio = median_mb(page, "idle", "total") / median_mb(bare, "idle", "total");
+  if (parent.cpu_ms > 0) {
+    const double showing = 100 * median_of(page, "cpu_showing_s") / (parent.cpu_ms / 1000.0);
+    std::printf("\ngoal: the tree idle with the window showing <= 1%% of a core: %s (%.2f %%)\n",
+                verdict(showing <= 1), showing);
+  }
   std::printf(
       "\ngoals: web process <= bare + 10 MB: %s (%+.1f MB); tree <= 1.1x bare: %s "
       "(%.2fx); first paint <= bare + 50 ms: %s (%+.0f ms; the interface %+.0f ms)\n",
@@ -726,10 +808,11 @@ int run_parent(const ParentOptions& parent) {
     std::printf("\nlong run: %d s of polling the simulator, then %d picker opens\n",
                 parent.poll_seconds, parent.picker_opens);
     std::fflush(stdout);
-    const Json figures = child_figures(
-        {"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
-         std::to_string(parent.poll_seconds * 1000), "--picker-opens",
-         std::to_string(parent.picker_opens), "--pressure-ms", std::to_string(parent.pressure_ms)});
+    const Json figures =
+        child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
+                       std::to_string(parent.poll_seconds * 1000), "--picker-opens",
+                       std::to_string(parent.picker_opens), "--pressure-ms",
+                       std::to_string(parent.pressure_ms), "--cpu-ms", "0"});
     if (figures.is_null()) {
       ++failures;
     } else {
@@ -797,6 +880,8 @@ int main(int argc, char** argv) {
       child.picker_opens = parent.picker_opens = number_after(args, i);
     } else if (args[i] == "--pressure-ms") {
       child.pressure_ms = parent.pressure_ms = number_after(args, i);
+    } else if (args[i] == "--cpu-ms") {
+      child.cpu_ms = parent.cpu_ms = std::max(0, number_after(args, i));
     } else if (args[i] == "--rounds") {
       parent.rounds = std::max(1, number_after(args, i));
     } else if (args[i] == "--long") {
@@ -810,7 +895,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: bench-desktop [--rounds N] [--settle-ms MS] [--long [MINUTES]] "
-                   "[--poll-seconds N] [--picker-opens N] [--pressure-ms MS]\n");
+                   "[--poll-seconds N] [--picker-opens N] [--pressure-ms MS] [--cpu-ms MS]\n");
       return 2;
     }
   }
