@@ -59,9 +59,11 @@ using util::Json;
 using util::OrderedJson;
 namespace desktop = shell::desktop;
 
-// The bare page: one line, nothing else to load.
+// The bare page: one line, nothing else to load, and a receiver that takes the shell's events
+// and drops them, as the program's page takes them. Without one the shell would find the page
+// still loading and try again every few milliseconds for as long as it stays open.
 constexpr const char* kBarePage =
-    R"html(<!doctype html><html><head><meta charset="utf-8"></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
+    R"html(<!doctype html><html><head><meta charset="utf-8"><script>window.__brisvaneReceive = () => {};</script></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
 
 // A small page for the bridge figures.
 constexpr const char* kBridgePage = R"html(<!doctype html><html><head><meta charset="utf-8"><script>
@@ -338,6 +340,19 @@ std::set<int> process_tree() {
   return tree;
 }
 
+// The name the figures give a process of the tree: "program" for this one, "web" and "network"
+// for WebKit's, else the kernel's name.
+std::string process_name(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  // The kernel keeps the first 15 characters of a process name.
+  if (pid == getpid()) return "program";
+  if (name.rfind("WebKitWebProces", 0) == 0) return "web";
+  if (name.rfind("WebKitNetworkPr", 0) == 0) return "network";
+  return name;
+}
+
 // The CPU time (user and system, seconds) each process of the tree has used so far.
 std::map<int, double> tree_cpu_seconds() {
   std::map<int, double> used;
@@ -360,16 +375,21 @@ std::map<int, double> tree_cpu_seconds() {
   return used;
 }
 
-// The CPU seconds the tree uses over `ms` from now, in all: a process that started meanwhile
-// counts from 0, one that ended meanwhile is left out.
-double tree_cpu_over(int ms) {
+// The CPU seconds the tree uses over `ms` from now, by process name and in all ("total"): a
+// process that started meanwhile counts from 0, one that ended meanwhile is left out.
+Json tree_cpu_over(int ms) {
   const auto before = tree_cpu_seconds();
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  double used = 0;
+  Json used = Json::object();
+  double total = 0;
   for (const auto& [pid, seconds] : tree_cpu_seconds()) {
     const auto was = before.find(pid);
-    used += seconds - (was == before.end() ? 0.0 : was->second);
+    const double spent = seconds - (was == before.end() ? 0.0 : was->second);
+    const std::string name = process_name(pid);
+    used[name] = used.value(name, 0.0) + spent;
+    total += spent;
   }
+  used["total"] = total;
   return used;
 }
 
@@ -387,17 +407,7 @@ Json tree_memory_kb() {
       if (line.rfind("Pss:", 0) == 0) pss_kb = std::stol(line.substr(4));
       if (line.rfind("Anonymous:", 0) == 0) anon_kb = std::stol(line.substr(10));
     }
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    // The kernel keeps the first 15 characters of a process name.
-    if (pid == getpid()) {
-      name = "program";
-    } else if (name.rfind("WebKitWebProces", 0) == 0) {
-      name = "web";
-    } else if (name.rfind("WebKitNetworkPr", 0) == 0) {
-      name = "network";
-    }
+    const std::string name = process_name(pid);
     pss[name] = pss.value(name, 0L) + pss_kb;
     anon[name] = anon.value(name, 0L) + anon_kb;
     pss_total += pss_kb;
@@ -524,7 +534,7 @@ int run_child(const ChildOptions& child) {
       std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
       measure_tree(figures, "idle");
       if (child.cpu_ms > 0) {
-        figures["cpu_showing_s"] = tree_cpu_over(child.cpu_ms);
+        figures["cpu_showing"] = tree_cpu_over(child.cpu_ms);
         // Hidden as the tray's "hide" hides it; where no tray is showing, minimised instead.
         auto& control = shell.window_control();
         const bool hidden = control.hide().ok();
@@ -532,7 +542,7 @@ int run_child(const ChildOptions& child) {
         figures["cpu_hidden_how"] = hidden ? "hidden" : "minimised";
         // A moment for the page to learn that it is not visible.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        figures["cpu_hidden_s"] = tree_cpu_over(child.cpu_ms);
+        figures["cpu_hidden"] = tree_cpu_over(child.cpu_ms);
         control.show();
         std::this_thread::sleep_for(std::chrono::seconds(1));
       }
@@ -632,6 +642,30 @@ double median_mb(const std::vector<Json>& rounds, const std::string& where,
     if (r.contains(where)) values.push_back(mb(r[where].value(key, 0.0)));
   }
   return median(values);
+}
+
+// The median of `key` within `where` of each round's figures, as it is.
+double median_within(const std::vector<Json>& rounds, const std::string& where,
+                     const std::string& key) {
+  std::vector<double> values;
+  for (const auto& r : rounds) {
+    if (r.contains(where)) values.push_back(r[where].value(key, 0.0));
+  }
+  return median(values);
+}
+
+// "program 0.12 s, web 0.40 s, ..., total 0.61 s"
+std::string cpu_line(const Json& figures) {
+  std::string line;
+  for (const auto& [name, seconds] : figures.items()) {
+    if (name == "total") continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.2f s, ", name.c_str(), seconds.get<double>());
+    line += text;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "total %.2f s", figures.value("total", 0.0));
+  return line + text;
 }
 
 double median_of(const std::vector<Json>& rounds, const std::string& key) {
@@ -734,11 +768,12 @@ int run_parent(const ParentOptions& parent) {
             round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
             figures.value("page_paint_ms", 0.0), figures.value("interface_ms", 0.0),
             figures.value("page_interface_ms", 0.0), pss_line(figures["idle"]).c_str());
-        if (figures.contains("cpu_showing_s")) {
-          std::printf("round %d %s: CPU over %.0f s: %.2f s showing, %.2f s %s\n", round + 1,
+        if (figures.contains("cpu_showing")) {
+          std::printf("round %d %s: CPU over %.0f s showing: %s; %s: %s\n", round + 1,
                       app ? "page" : "bare", parent.cpu_ms / 1000.0,
-                      figures.value("cpu_showing_s", 0.0), figures.value("cpu_hidden_s", 0.0),
-                      figures.value("cpu_hidden_how", "").c_str());
+                      cpu_line(figures["cpu_showing"]).c_str(),
+                      figures.value("cpu_hidden_how", "").c_str(),
+                      cpu_line(figures["cpu_hidden"]).c_str());
         }
         std::fflush(stdout);
       }
@@ -781,19 +816,27 @@ int run_parent(const ParentOptions& parent) {
   if (parent.cpu_ms > 0) {
     // CPU seconds over the measuring time, and the share of one core they are.
     const double over = parent.cpu_ms / 1000.0;
-    for (const auto& [label, key] : std::vector<std::pair<std::string, std::string>>{
-             {"idle CPU, showing", "cpu_showing_s"}, {"idle CPU, hidden", "cpu_hidden_s"}}) {
-      const double b = median_of(bare, key);
-      const double p = median_of(page, key);
-      std::printf("%-24s %8.2f s %8.2f s %8.2f s %8.2f   (%% of a core: bare %.2f, page %.2f)\n",
-                  label.c_str(), b, p, p - b, b > 0 ? p / b : 0.0, 100 * b / over, 100 * p / over);
+    for (const auto& [label, where] : std::vector<std::pair<std::string, std::string>>{
+             {"showing", "cpu_showing"}, {"hidden", "cpu_hidden"}}) {
+      for (const auto& [process, key] :
+           std::vector<std::pair<std::string, std::string>>{{"program", "program"},
+                                                            {"web process", "web"},
+                                                            {"network", "network"},
+                                                            {"tree", "total"}}) {
+        const double b = median_within(bare, where, key);
+        const double p = median_within(page, where, key);
+        std::printf("%-24s %8.2f s %8.2f s %8.2f s   (%% of a core: bare %.2f, page %.2f)\n",
+                    ("CPU " + label + " " + process).c_str(), b, p, p - b, 100 * b / over,
+                    100 * p / over);
+      }
     }
   }
 
   const double web_gap = median_mb(page, "idle", "web") - median_mb(bare, "idle", "web");
   const double tree_ratio = median_mb(page, "idle", "total") / median_mb(bare, "idle", "total");
   if (parent.cpu_ms > 0) {
-    const double showing = 100 * median_of(page, "cpu_showing_s") / (parent.cpu_ms / 1000.0);
+    const double showing =
+        100 * median_within(page, "cpu_showing", "total") / (parent.cpu_ms / 1000.0);
     std::printf("\ngoal: the tree idle with the window showing <= 1%% of a core: %s (%.2f %%)\n",
                 verdict(showing <= 1), showing);
   }
