@@ -46,27 +46,34 @@ const styleSheets = import.meta.glob<string>(["../**/*.css", "!../node_modules/*
   eager: true,
 });
 
-// The declarations of an animation that never ends and changes smoothly, frame after frame.
-function smoothEndlessAnimations(css: string): string[] {
+// Animations that run for ever only while the player waits on something (a spinner): they end
+// with the wait.
+const kWhileWaiting = ["acct-spin"];
+
+// The declarations of an animation that never ends: even one drawn in steps() has the web view
+// redraw the page every frame while it runs.
+function endlessAnimations(css: string): string[] {
   const declarations = css.match(/animation\s*:[^;}]*/g) ?? [];
-  return declarations.filter((d) => /\binfinite\b/.test(d) && !/\bsteps\(/.test(d));
+  return declarations.filter(
+    (d) => /\binfinite\b/.test(d) && !kWhileWaiting.some((name) => d.includes(name)),
+  );
 }
 
 describe("endless animations", () => {
   it.each([
     ["animation: pulse 2s ease-in-out infinite", 1],
-    ["animation: pulse 2s infinite linear;", 1],
-    ["animation: pulse 2s steps(4, jump-none) infinite;", 0],
+    ["animation: pulse 2s steps(4, jump-none) infinite;", 1],
+    ["animation: acct-spin 0.8s linear infinite;", 0],
     ["animation: rise-in 0.18s ease-out;", 0],
-  ])("finds %s as smooth and endless: %i", (css, found) => {
-    expect(smoothEndlessAnimations(css)).toHaveLength(found);
+  ])("finds %s endless: %i", (css, found) => {
+    expect(endlessAnimations(css)).toHaveLength(found);
   });
 
-  it("are drawn in steps in every style sheet of the page", () => {
+  it("are in no style sheet of the page", () => {
     expect(Object.keys(styleSheets).length).toBeGreaterThan(5);
-    const smooth = Object.entries(styleSheets).flatMap(([file, css]) =>
-      smoothEndlessAnimations(css).map((d) => `${file}: ${d}`),
+    const endless = Object.entries(styleSheets).flatMap(([file, css]) =>
+      endlessAnimations(css).map((d) => `${file}: ${d}`),
     );
-    expect(smooth).toEqual([]);
+    expect(endless).toEqual([]);
   });
 });
