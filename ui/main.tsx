@@ -15,6 +15,7 @@ import { preloadPicker } from "./shell/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 import { applyUiFont } from "./theme/fonts";
+import { pauseMotionWhileHidden } from "./theme/motion";
 import { keepRootStyle } from "./theme/root-style";
 
 // The document's own script has put the last run's theme back on the root for the static frame;
@@ -28,6 +29,7 @@ applyBackground(documentRoot, storedBackground(), pageConfig().ddragonBaseUrl);
 if (documentRoot.style.getPropertyValue("--font-ui") === "") applyUiFont(documentRoot);
 else requestAnimationFrame(() => setTimeout(() => applyUiFont(documentRoot)));
 keepRootStyle(documentRoot);
+pauseMotionWhileHidden(document);
 installDevBridge(window);
 
 // The first render runs to its end here, its effects (boot, which restores the stored state)

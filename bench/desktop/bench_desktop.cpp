@@ -1,8 +1,9 @@
 // Measures the desktop window. The program's own page and a bare one-line page are measured side
 // by side in the same run, each in a fresh process with the same window, web view settings and
 // display: the proportional memory (PSS) of each process of the tree and in all once the page is
-// idle, and the time from process start to the page's first paint, with medians over several
-// rounds and the ratios. Then the bridge round trip and the event throughput into a small page.
+// idle, the CPU time the tree uses over a while idle with the window showing and then hidden, and
+// the time from process start to the page's first paint, with medians over several rounds and the
+// ratios. Then the bridge round trip and the event throughput into a small page.
 // With --long, the program's page also polls the League client simulator for a while, has the
 // champion picker opened and closed repeatedly, and is measured again after each, and after a
 // memory-pressure notification. Run on a display (see README.md).
@@ -58,9 +59,11 @@ using util::Json;
 using util::OrderedJson;
 namespace desktop = shell::desktop;
 
-// The bare page: one line, nothing else to load.
+// The bare page: one line, nothing else to load, and a receiver that takes the shell's events
+// and drops them, as the program's page takes them. Without one the shell would find the page
+// still loading and try again every few milliseconds for as long as it stays open.
 constexpr const char* kBarePage =
-    R"html(<!doctype html><html><head><meta charset="utf-8"></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
+    R"html(<!doctype html><html><head><meta charset="utf-8"><script>window.__brisvaneReceive = () => {};</script></head><body style="background:#010A13;color:#F0E6C0"><h1>Brisvane</h1></body></html>)html";
 
 // A small page for the bridge figures.
 constexpr const char* kBridgePage = R"html(<!doctype html><html><head><meta charset="utf-8"><script>
@@ -322,7 +325,8 @@ int parent_of(int pid) {
 // anonymous memory (heaps, the script engine, decoded images; no file pages). Shared library pages
 // are divided among every process that maps them, so other WebKit processes running on the
 // machine at the same time move the PSS figures; the anonymous ones do not depend on them.
-Json tree_memory_kb() {
+// This process and every descendant.
+std::set<int> process_tree() {
   std::set<int> tree{getpid()};
   for (bool grew = true; grew;) {
     grew = false;
@@ -333,6 +337,64 @@ Json tree_memory_kb() {
       if (!tree.count(pid) && tree.count(parent_of(pid))) grew = tree.insert(pid).second || grew;
     }
   }
+  return tree;
+}
+
+// The name the figures give a process of the tree: "program" for this one, "web" and "network"
+// for WebKit's, else the kernel's name.
+std::string process_name(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  // The kernel keeps the first 15 characters of a process name.
+  if (pid == getpid()) return "program";
+  if (name.rfind("WebKitWebProces", 0) == 0) return "web";
+  if (name.rfind("WebKitNetworkPr", 0) == 0) return "network";
+  return name;
+}
+
+// The CPU time (user and system, seconds) each process of the tree has used so far.
+std::map<int, double> tree_cpu_seconds() {
+  std::map<int, double> used;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (int pid : process_tree()) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    if (text.empty()) continue;
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double utime = 0;
+    double stime = 0;
+    for (int i = 3; i <= 15; ++i) {  // fields 14 and 15: utime and stime in clock ticks
+      fields >> field;
+      if (i == 14) utime = std::stod(field);
+      if (i == 15) stime = std::stod(field);
+    }
+    used[pid] = (utime + stime) / tick;
+  }
+  return used;
+}
+
+// The CPU seconds the tree uses over `ms` from now, by process name and in all ("total"): a
+// process that started meanwhile counts from 0, one that ended meanwhile is left out.
+Json tree_cpu_over(int ms) {
+  const auto before = tree_cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Json used = Json::object();
+  double total = 0;
+  for (const auto& [pid, seconds] : tree_cpu_seconds()) {
+    const auto was = before.find(pid);
+    const double spent = seconds - (was == before.end() ? 0.0 : was->second);
+    const std::string name = process_name(pid);
+    used[name] = used.value(name, 0.0) + spent;
+    total += spent;
+  }
+  used["total"] = total;
+  return used;
+}
+
+Json tree_memory_kb() {
+  const std::set<int> tree = process_tree();
   Json pss = Json::object();
   Json anon = Json::object();
   long pss_total = 0;
@@ -345,17 +407,7 @@ Json tree_memory_kb() {
       if (line.rfind("Pss:", 0) == 0) pss_kb = std::stol(line.substr(4));
       if (line.rfind("Anonymous:", 0) == 0) anon_kb = std::stol(line.substr(10));
     }
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    // The kernel keeps the first 15 characters of a process name.
-    if (pid == getpid()) {
-      name = "program";
-    } else if (name.rfind("WebKitWebProces", 0) == 0) {
-      name = "web";
-    } else if (name.rfind("WebKitNetworkPr", 0) == 0) {
-      name = "network";
-    }
+    const std::string name = process_name(pid);
     pss[name] = pss.value(name, 0L) + pss_kb;
     anon[name] = anon.value(name, 0L) + anon_kb;
     pss_total += pss_kb;
@@ -385,6 +437,7 @@ struct ChildOptions {
   int poll_ms = 0;  // the long run's polling time; 0: no long run
   int picker_opens = 20;
   int pressure_ms = 0;
+  int cpu_ms = 30000;  // the idle CPU's measuring time, showing and again hidden; 0: not measured
 };
 
 // One window, measured; prints one line "figures {...}" on standard output.
@@ -480,6 +533,19 @@ int run_child(const ChildOptions& child) {
       bridge.take("done");
       std::this_thread::sleep_for(std::chrono::milliseconds(child.settle_ms));
       measure_tree(figures, "idle");
+      if (child.cpu_ms > 0) {
+        figures["cpu_showing"] = tree_cpu_over(child.cpu_ms);
+        // Hidden as the tray's "hide" hides it; where no tray is showing, minimised instead.
+        auto& control = shell.window_control();
+        const bool hidden = control.hide().ok();
+        if (!hidden) control.minimize();
+        figures["cpu_hidden_how"] = hidden ? "hidden" : "minimised";
+        // A moment for the page to learn that it is not visible.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        figures["cpu_hidden"] = tree_cpu_over(child.cpu_ms);
+        control.show();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
       if (child.poll_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(child.poll_ms));
         measure_tree(figures, "after_poll");
@@ -578,6 +644,30 @@ double median_mb(const std::vector<Json>& rounds, const std::string& where,
   return median(values);
 }
 
+// The median of `key` within `where` of each round's figures, as it is.
+double median_within(const std::vector<Json>& rounds, const std::string& where,
+                     const std::string& key) {
+  std::vector<double> values;
+  for (const auto& r : rounds) {
+    if (r.contains(where)) values.push_back(r[where].value(key, 0.0));
+  }
+  return median(values);
+}
+
+// "program 0.12 s, web 0.40 s, ..., total 0.61 s"
+std::string cpu_line(const Json& figures) {
+  std::string line;
+  for (const auto& [name, seconds] : figures.items()) {
+    if (name == "total") continue;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.2f s, ", name.c_str(), seconds.get<double>());
+    line += text;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "total %.2f s", figures.value("total", 0.0));
+  return line + text;
+}
+
 double median_of(const std::vector<Json>& rounds, const std::string& key) {
   std::vector<double> values;
   for (const auto& r : rounds) values.push_back(r.value(key, 0.0));
@@ -596,6 +686,7 @@ struct ParentOptions {
   // From the web process's answer to the notification to the measure: as long as the idle figure
   // settles, since the collector's sweep and the allocator return pages over some seconds more.
   int pressure_ms = 16000;
+  int cpu_ms = 30000;
 };
 
 std::string write_file(const std::filesystem::path& path, const std::string& text) {
@@ -653,6 +744,7 @@ int run_parent(const ParentOptions& parent) {
                                  .dump(2));
 
   const std::string settle = std::to_string(parent.settle_ms);
+  const std::string cpu = std::to_string(parent.cpu_ms);
   std::vector<Json> bare;
   std::vector<Json> page;
   int failures = 0;
@@ -662,8 +754,9 @@ int run_parent(const ParentOptions& parent) {
     {
       for (const bool app : {app_first, !app_first}) {
         const Json figures =
-            app ? child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle})
-                : child_figures({"--child", "bare", "--settle-ms", settle});
+            app ? child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle,
+                                 "--cpu-ms", cpu})
+                : child_figures({"--child", "bare", "--settle-ms", settle, "--cpu-ms", cpu});
         if (figures.is_null()) {
           ++failures;
           continue;
@@ -675,6 +768,13 @@ int run_parent(const ParentOptions& parent) {
             round + 1, app ? "page" : "bare", figures.value("paint_ms", 0.0),
             figures.value("page_paint_ms", 0.0), figures.value("interface_ms", 0.0),
             figures.value("page_interface_ms", 0.0), pss_line(figures["idle"]).c_str());
+        if (figures.contains("cpu_showing")) {
+          std::printf("round %d %s: CPU over %.0f s showing: %s; %s: %s\n", round + 1,
+                      app ? "page" : "bare", parent.cpu_ms / 1000.0,
+                      cpu_line(figures["cpu_showing"]).c_str(),
+                      figures.value("cpu_hidden_how", "").c_str(),
+                      cpu_line(figures["cpu_hidden"]).c_str());
+        }
         std::fflush(stdout);
       }
     }
@@ -713,8 +813,33 @@ int run_parent(const ParentOptions& parent) {
   row("navigation to interface", median_of(bare, "page_interface_ms"),
       median_of(page, "page_interface_ms"), "ms");
 
+  if (parent.cpu_ms > 0) {
+    // CPU seconds over the measuring time, and the share of one core they are.
+    const double over = parent.cpu_ms / 1000.0;
+    for (const auto& [label, where] : std::vector<std::pair<std::string, std::string>>{
+             {"showing", "cpu_showing"}, {"hidden", "cpu_hidden"}}) {
+      for (const auto& [process, key] :
+           std::vector<std::pair<std::string, std::string>>{{"program", "program"},
+                                                            {"web process", "web"},
+                                                            {"network", "network"},
+                                                            {"tree", "total"}}) {
+        const double b = median_within(bare, where, key);
+        const double p = median_within(page, where, key);
+        std::printf("%-24s %8.2f s %8.2f s %8.2f s   (%% of a core: bare %.2f, page %.2f)\n",
+                    ("CPU " + label + " " + process).c_str(), b, p, p - b, 100 * b / over,
+                    100 * p / over);
+      }
+    }
+  }
+
   const double web_gap = median_mb(page, "idle", "web") - median_mb(bare, "idle", "web");
   const double tree_ratio = median_mb(page, "idle", "total") / median_mb(bare, "idle", "total");
+  if (parent.cpu_ms > 0) {
+    const double showing =
+        100 * median_within(page, "cpu_showing", "total") / (parent.cpu_ms / 1000.0);
+    std::printf("\ngoal: the tree idle with the window showing <= 1%% of a core: %s (%.2f %%)\n",
+                verdict(showing <= 1), showing);
+  }
   std::printf(
       "\ngoals: web process <= bare + 10 MB: %s (%+.1f MB); tree <= 1.1x bare: %s "
       "(%.2fx); first paint <= bare + 50 ms: %s (%+.0f ms; the interface %+.0f ms)\n",
@@ -726,10 +851,11 @@ int run_parent(const ParentOptions& parent) {
     std::printf("\nlong run: %d s of polling the simulator, then %d picker opens\n",
                 parent.poll_seconds, parent.picker_opens);
     std::fflush(stdout);
-    const Json figures = child_figures(
-        {"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
-         std::to_string(parent.poll_seconds * 1000), "--picker-opens",
-         std::to_string(parent.picker_opens), "--pressure-ms", std::to_string(parent.pressure_ms)});
+    const Json figures =
+        child_figures({"--child", "app", "--settings", settings, "--settle-ms", settle, "--poll-ms",
+                       std::to_string(parent.poll_seconds * 1000), "--picker-opens",
+                       std::to_string(parent.picker_opens), "--pressure-ms",
+                       std::to_string(parent.pressure_ms), "--cpu-ms", "0"});
     if (figures.is_null()) {
       ++failures;
     } else {
@@ -797,6 +923,8 @@ int main(int argc, char** argv) {
       child.picker_opens = parent.picker_opens = number_after(args, i);
     } else if (args[i] == "--pressure-ms") {
       child.pressure_ms = parent.pressure_ms = number_after(args, i);
+    } else if (args[i] == "--cpu-ms") {
+      child.cpu_ms = parent.cpu_ms = std::max(0, number_after(args, i));
     } else if (args[i] == "--rounds") {
       parent.rounds = std::max(1, number_after(args, i));
     } else if (args[i] == "--long") {
@@ -810,7 +938,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: bench-desktop [--rounds N] [--settle-ms MS] [--long [MINUTES]] "
-                   "[--poll-seconds N] [--picker-opens N] [--pressure-ms MS]\n");
+                   "[--poll-seconds N] [--picker-opens N] [--pressure-ms MS] [--cpu-ms MS]\n");
       return 2;
     }
   }

@@ -288,6 +288,9 @@ test("each theme, as the settings' Appearance tab shows it", async ({ appPage, a
     path: artifactPath("settings-background-rift.png"),
     animations: "disabled",
   });
+  // The sliders, in the theme's colours.
+  await account.settings.getByRole("slider", { name: "Blur" }).scrollIntoViewIfNeeded();
+  await appPage.screenshot({ path: artifactPath("settings-sliders.png"), animations: "disabled" });
 
   // The same panel as the workspace's Settings tab; its close returns to the Draft Plan.
   await account.settings.getByRole("button", { name: "Close settings" }).click();

@@ -135,6 +135,25 @@ test("an operator groups a machine's old device records and removes them", async
   expect(banned?.fields["reason"]).toEqual({ stringValue: "Chargeback" });
 });
 
+test("an operator's auto-accept warning sits in the middle of the window", async ({ appPage }) => {
+  await signInOperator(new Account(appPage));
+  await appPage.getByRole("tab", { name: /Automation/ }).click();
+  await appPage.getByRole("switch", { name: "Auto-accept" }).click();
+  const warning = appPage.getByRole("dialog", { name: "Warning" });
+  await expect(warning.getByRole("button", { name: "I Acknowledge" })).toBeVisible();
+  const offCentre = await warning.evaluate((card) => {
+    const middle = (r: DOMRect) => r.left + r.width / 2;
+    const content = card.querySelector(".db-warning") as HTMLElement;
+    return [
+      middle(card.getBoundingClientRect()) - innerWidth / 2,
+      middle(content.getBoundingClientRect()) - innerWidth / 2,
+    ].map((d) => Math.abs(Math.round(d)));
+  });
+  expect(offCentre.every((d) => d <= 1)).toBe(true);
+  await warning.getByRole("button", { name: "I Acknowledge" }).click();
+  await expect(warning).toBeHidden();
+});
+
 test("an operator saves the Riot key only with Riot's prefix", async ({ appPage, cloud }) => {
   const account = new Account(appPage);
   await signInOperator(account);

@@ -133,6 +133,11 @@ test("the leaderboard lists the player and friends by rank; friends are added an
     "Unranked",
   ]);
   await expect(entries.nth(2).locator(".lb-tier-text")).toHaveCSS("color", "rgb(107, 114, 128)");
+  // The rank column lines up in every row, the player's own (which has no remove button) too.
+  const rankEdges = await entries
+    .locator(".lb-tier")
+    .evaluateAll((tiers) => tiers.map((t) => Math.round(t.getBoundingClientRect().right)));
+  expect(new Set(rankEdges).size).toBe(1);
   await expect(board).toContainText("3 friends");
   await appPage.screenshot({
     path: artifactPath("community-leaderboard.png"),

@@ -3,7 +3,9 @@ import { join } from "node:path";
 
 import { expect, test } from "../fixtures/harness";
 import { kRepoDir } from "../fixtures/paths";
+import { Account } from "../pages/account";
 import { App } from "../pages/app";
+import { DraftPlan } from "../pages/draft-plan";
 
 // The version the build compiles in: the project's own.
 const kProjectVersion = /project\(brisvane VERSION (\S+)/.exec(
@@ -136,4 +138,29 @@ test("the bridge answers shell built-ins and refuses what it does not know", asy
     expect(answer, c.body).toMatchObject({ id: c.id, ok: false });
     expect(answer.error, c.body).toMatch(/\S/);
   }
+});
+
+test("Escape closes the account menu and the draft-profile menu, a rename first on its own", async ({
+  appPage,
+}) => {
+  const app = new App(appPage);
+  const account = new Account(appPage);
+  const plan = new DraftPlan(appPage);
+  await app.workspace.expectConnected();
+
+  await account.accountButton().click();
+  await expect(account.menu).toBeVisible();
+  await appPage.keyboard.press("Escape");
+  await expect(account.menu).toBeHidden();
+
+  await plan.profileButton.click();
+  await appPage.getByRole("button", { name: "Rename Default" }).click();
+  const field = appPage.getByRole("textbox", { name: "Profile name" });
+  await field.fill("Flex stack");
+  await appPage.keyboard.press("Escape");
+  await expect(field).toBeHidden();
+  await expect(plan.profileList).toBeVisible();
+  await plan.expectActiveProfile("Default");
+  await appPage.keyboard.press("Escape");
+  await expect(plan.profileList).toBeHidden();
 });

@@ -155,3 +155,15 @@ test("Escape closes a dialog over the picker first, then the picker", async ({ a
   await appPage.keyboard.press("Escape");
   await expect(plan.picker.root).toBeHidden();
 });
+
+test("what the player types as the picker opens goes to its search", async ({ appPage }) => {
+  const app = new App(appPage);
+  const plan = new DraftPlan(appPage);
+  await app.workspace.expectConnected();
+  // Typed straight after the click, before the search has taken the focus.
+  await plan.slot("Primary Pick").click();
+  await appPage.keyboard.type("yas");
+  await expect(plan.picker.search).toBeFocused();
+  await expect(plan.picker.search).toHaveValue("yas");
+  await expect.poll(() => plan.picker.shown()).toEqual(["Yasuo"]);
+});

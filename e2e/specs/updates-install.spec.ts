@@ -24,7 +24,7 @@ const test = base.extend<object, { updateHost: UpdateHost }>({
 
 test.describe.configure({ mode: "serial" });
 
-test("a newer signed version is offered 15 s after start and installed from the update bar", async ({
+test("a newer signed version is offered 15 s after start and fetched and checked from the update bar", async ({
   appPage,
   updateHost,
   artifactPath,
@@ -55,7 +55,12 @@ test("a newer signed version is offered 15 s after start and installed from the 
 
   await bar.getByRole("button", { name: "Install Now" }).click();
   await expect.poll(() => updateHost.downloads()).toBe(before + 1);
-  await expect(bar.getByRole("button", { name: "Installing..." })).toBeDisabled();
+  // Serve mode downloads and checks the package but installs nothing, and says so rather than
+  // stay on "Installing..." for ever.
+  await expect(bar.getByRole("note")).toHaveText(
+    "v1.0.69 was downloaded and checked. This build installs updates only in the desktop program.",
+  );
+  await expect(bar.getByRole("button", { name: "Install Now" })).toBeEnabled();
 });
 
 test("a package that fails its signature check is refused and the offer stays", async ({

@@ -4,7 +4,7 @@
 
 namespace brisvane::shell {
 
-std::string page_config_script(const Settings& settings) {
+std::string page_config_script(const Settings& settings, bool installs_updates) {
   const nlohmann::json config = {
       {"ddragon_base_url", settings.ddragon_base_url},
       {"asset_mirror_base_url", settings.asset_mirror_base_url},
@@ -18,6 +18,7 @@ std::string page_config_script(const Settings& settings) {
       // The page reads the announcement straight from the document store, which wants the
       // project's public web API key as a query parameter.
       {"web_api_key", settings.web_api_key},
+      {"installs_updates", installs_updates},
   };
   const std::string json = config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // Serve mode inlines the script into index.html, where "</script>" or "<!--" inside a value

@@ -134,9 +134,20 @@ TEST(PageConfig, HoldsThePageKeysAndCannotCloseItsScriptElement) {
   const std::vector<std::string> expected = {
       "asset_mirror_base_url", "build_stats_base_url", "build_stats_name",
       "ddragon_base_url",      "docstore_base_url",    "download_page_url",
-      "patch_notes_base_url",  "project_id",           "web_api_key",
-      "wiki_base_url"};
+      "installs_updates",      "patch_notes_base_url", "project_id",
+      "web_api_key",           "wiki_base_url"};
   EXPECT_EQ(keys, expected);
+}
+
+TEST(PageConfig, SaysWhetherThisBuildInstallsUpdates) {
+  const std::string prefix = "window.__BRISVANE_CONFIG__ = ";
+  for (const bool installs : {true, false}) {
+    const auto script = page_config_script(default_settings(), installs);
+    const auto config =
+        nlohmann::json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1));
+    EXPECT_EQ(config["installs_updates"], installs);
+  }
+  EXPECT_EQ(page_config_script(default_settings()), page_config_script(default_settings(), true));
 }
 
 }  // namespace

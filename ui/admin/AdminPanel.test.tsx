@@ -90,6 +90,19 @@ describe("admin panel", () => {
     expect([figure("Total Users"), figure("Banned"), figure("Active")]).toEqual(["3", "1", "2"]);
   });
 
+  it("names the icon-only tabs in their tooltips", async () => {
+    await openPanel();
+    const tabs = screen.getAllByRole("tab").map((t) => [t.textContent, t.getAttribute("title")]);
+    expect(tabs).toEqual([
+      ["📊", "Dashboard"],
+      ["Users", null],
+      ["Create", null],
+      ["📢", "Announcement"],
+      ["🔑 Riot", null],
+      ["🚫 Devices", null],
+    ]);
+  });
+
   it("gives administrators' rows no actions", async () => {
     await openPanel();
     await tab("Users");

@@ -107,6 +107,8 @@ function AdminPanelCard({ confirm }: { confirm(question: string): boolean }) {
               role="tab"
               aria-selected={tab === t.key}
               aria-label={t.name}
+              // An icon alone says nothing to a pointer: its tooltip names the section.
+              title={t.label.includes(t.name) ? undefined : t.name}
               className={`admin-tab ${tab === t.key ? "admin-tab-on" : ""}`}
               onClick={() => switchTo(t.key)}
             >

@@ -66,7 +66,10 @@ function EntryRow({ entry, position }: { entry: LeaderboardEntry; position: numb
           <div className="lb-record">—</div>
         )}
       </div>
-      {!entry.is_self && (
+      {entry.is_self ? (
+        // The player's own row has no remove button; its place is kept so the columns line up.
+        <span className="lb-remove-space" aria-hidden="true" />
+      ) : (
         <button
           type="button"
           className="icon-button lb-remove"

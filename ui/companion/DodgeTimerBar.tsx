@@ -10,7 +10,14 @@ import {
   useDodgeTimer,
   dodgeTimerStore,
 } from "./dodge-timer";
+import { usePulse } from "./pulse";
 import "./companion.css";
+
+function Pulse() {
+  const { timers } = useServices();
+  const ref = usePulse<HTMLSpanElement>(timers);
+  return <span ref={ref} className="dodge-bar-pulse" aria-hidden="true" />;
+}
 
 // Above every tab: the queue-penalty countdown, or the quiet watcher with the manual timers.
 export function DodgeTimerBar() {
@@ -66,7 +73,7 @@ export function DodgeTimerBar() {
         </div>
       ) : (
         <div className="dodge-bar-idle">
-          <span className="dodge-bar-pulse" aria-hidden="true" />
+          <Pulse />
           <div className="dodge-bar-body">
             <div className="dodge-bar-name">Automatic detection enabled</div>
             <div className="dodge-bar-sub">Watching Riot queue restrictions.</div>

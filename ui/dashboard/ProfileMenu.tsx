@@ -1,5 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 
+import { kWorkspaceMenuZ } from "../shell/overlay-order";
+import { useLayer } from "../shell/layers";
 import { activeProfile, useDraft } from "../state/draft";
 import { canAddProfile, canDeleteProfile, kMaxProfileNameLength, profileActions } from "./profiles";
 
@@ -30,8 +32,13 @@ function RenameField({ id, name, abandoned, onDone }: RenameProps) {
       autoFocus
       onChange={(e) => setText(e.target.value)}
       onKeyDown={(e) => {
-        if (e.key === "Enter") finish(true);
-        else if (e.key === "Escape") finish(false);
+        if (e.key === "Enter") {
+          finish(true);
+        } else if (e.key === "Escape") {
+          // Only the rename is abandoned: the menu stays open.
+          e.preventDefault();
+          finish(false);
+        }
       }}
       onBlur={() => finish(true)}
     />
@@ -52,6 +59,17 @@ export function ProfileMenu() {
     abandoned.current = false;
     setRenaming(id);
   };
+
+  // Escape closes the list, as a press outside does.
+  useLayer(
+    kWorkspaceMenuZ,
+    () => {
+      abandoned.current = true;
+      setRenaming(null);
+      setOpen(false);
+    },
+    open,
+  );
 
   // A press outside closes the list and abandons a rename.
   useEffect(() => {

@@ -11,6 +11,9 @@ export interface PageConfig {
   docstoreBaseUrl: string;
   projectId: string;
   webApiKey: string;
+  // False where this build downloads and checks updates but leaves installing them to the
+  // desktop program (serve mode).
+  installsUpdates: boolean;
 }
 
 declare global {
@@ -33,6 +36,7 @@ export function parsePageConfig(raw: unknown): PageConfig {
     docstoreBaseUrl: text("docstore_base_url"),
     projectId: text("project_id"),
     webApiKey: text("web_api_key"),
+    installsUpdates: m["installs_updates"] !== false,
   };
 }
 

@@ -1,7 +1,11 @@
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 
+import { useLayer } from "../shell/layers";
+import { overlayZIndex } from "../shell/overlay-order";
+
 // A menu drawn in the top-level layer, placed from its button's rectangle, re-placed on resize
-// and scroll, and closed by a mouse press outside the button and the menu.
+// and scroll, and closed by a mouse press outside the button and the menu or by Escape (it is the
+// topmost layer while open).
 export function usePopup<P>(place: (button: DOMRect) => P): {
   open: boolean;
   setOpen: (open: boolean | ((o: boolean) => boolean)) => void;
@@ -30,6 +34,8 @@ export function usePopup<P>(place: (button: DOMRect) => P): {
       window.removeEventListener("scroll", update, true);
     };
   }, [open]);
+
+  useLayer(overlayZIndex("title-bar-menu"), () => setOpen(false), open);
 
   useEffect(() => {
     if (!open) return;

@@ -108,6 +108,24 @@ describe("the settings panel", () => {
     expect(screen.queryByText("✓ Saved")).toBeNull();
   });
 
+  it("says why Open download page is unavailable where the build names none", () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    const open = screen.getByRole("button", { name: "Open download page" }) as HTMLButtonElement;
+    expect(open.disabled).toBe(true);
+    expect(open.getAttribute("aria-describedby")).not.toBeNull();
+    expect(document.getElementById(open.getAttribute("aria-describedby")!)?.textContent).toBe(
+      "This build has no download page set.",
+    );
+  });
+
+  it("opens each section at its top", () => {
+    render(<SettingsPanel onClose={() => {}} />);
+    const content = screen.getByTestId("settings-panel").querySelector(".st-content")!;
+    content.scrollTop = 240;
+    fireEvent.click(screen.getByRole("button", { name: "Appearance" }));
+    expect(content.scrollTop).toBe(0);
+  });
+
   it("offers the Account tab only to a signed-in user", () => {
     const { rerender } = render(<SettingsPanel onClose={() => {}} />);
     expect(screen.queryByRole("button", { name: "Account" })).toBeNull();

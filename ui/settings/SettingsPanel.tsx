@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
 import { accountCommands } from "../account/commands";
 import { signOut } from "../account/session";
@@ -173,6 +173,12 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
     ? ["General", "Appearance", "Account"]
     : ["General", "Appearance"];
   const shownTab = tabs.includes(tab) ? tab : "General";
+  // Each section opens at its top, not at the scroll position the previous one was left at.
+  const contentRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (contentRef.current) contentRef.current.scrollTop = 0;
+  }, [shownTab]);
+  const downloadPageUrl = pageConfig().downloadPageUrl;
 
   return (
     <div className="st-panel" data-testid="settings-panel">
@@ -198,7 +204,7 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
             ✕
           </button>
         </div>
-        <div className="st-content">
+        <div className="st-content" ref={contentRef}>
           {shownTab === "General" && (
             <>
               <section className="st-section">
@@ -318,13 +324,17 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
                   <button
                     type="button"
                     className="btn"
-                    disabled={pageConfig().downloadPageUrl === ""}
-                    onClick={() =>
-                      void commands.openUrl(pageConfig().downloadPageUrl).catch(() => {})
-                    }
+                    disabled={downloadPageUrl === ""}
+                    aria-describedby={downloadPageUrl === "" ? "st-no-download-page" : undefined}
+                    onClick={() => void commands.openUrl(downloadPageUrl).catch(() => {})}
                   >
                     Open download page
                   </button>
+                  {downloadPageUrl === "" && (
+                    <span className="st-row-sub" id="st-no-download-page">
+                      This build has no download page set.
+                    </span>
+                  )}
                 </div>
               </section>
             </>
@@ -427,6 +437,7 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
                 <Row label="Watermark strength">
                   <input
                     type="range"
+                    className="st-range"
                     min={0}
                     max={55}
                     aria-label="Watermark strength"
@@ -438,6 +449,7 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
                 <Row label="Blur">
                   <input
                     type="range"
+                    className="st-range"
                     min={0}
                     max={30}
                     aria-label="Blur"

@@ -1,11 +1,17 @@
 import { useLcu } from "../state/lcu";
+import { connectionState } from "./connection-state";
 
 export function ConnectionIndicator() {
-  const connected = useLcu((s) => s.lcuConnected);
+  const state = useLcu((s) => connectionState(s));
+  const text = {
+    connecting: "Connecting…",
+    connected: "Loading Riot profile",
+    missing: "Client not found",
+  }[state];
   return (
-    <div className="connection" data-state={connected ? "connected" : "missing"} role="status">
+    <div className="connection" data-state={state} role="status">
       <span className="connection-dot" aria-hidden="true" />
-      <span>{connected ? "Loading Riot profile" : "Client not found"}</span>
+      <span>{text}</span>
     </div>
   );
 }

@@ -2,6 +2,8 @@ import { useEffect, useRef, useState } from "react";
 
 import { commands } from "../bridge";
 import { pageConfig } from "../lib/page-config";
+import { useLayer } from "./layers";
+import { kWorkspaceMenuZ } from "./overlay-order";
 import { fetchPatchNotes, type PatchNotes } from "./patch-notes";
 
 export function PatchNotesButton({ fetcher }: { fetcher?: typeof fetch }) {
@@ -28,6 +30,9 @@ export function PatchNotesButton({ fetcher }: { fetcher?: typeof fetch }) {
       setLoading(false);
     };
   }, [open, notes, fetcher]);
+
+  // Escape closes the popover, as a press outside does.
+  useLayer(kWorkspaceMenuZ, () => setOpen(false), open);
 
   useEffect(() => {
     if (!open) return;

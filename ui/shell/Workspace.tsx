@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { useApp, type WorkspaceTab } from "../state/app";
 import { useLcu } from "../state/lcu";
 import { isSignedIn, useSession } from "../state/session";
+import { connectionState } from "./connection-state";
 import { PatchNotesButton } from "./PatchNotesButton";
 import { openSetupForced } from "./setup-actions";
 import "./Workspace.css";
@@ -87,17 +88,29 @@ export function nextTab(
 }
 
 function ConnectionBox() {
-  const connected = useLcu((s) => s.lcuConnected);
+  const state = useLcu((s) => connectionState(s));
+  const connected = state === "connected";
   return (
-    <div className="connection-box" data-connected={connected} data-testid="connection-box">
+    <div
+      className="connection-box"
+      data-state={state}
+      data-connected={connected}
+      data-testid="connection-box"
+    >
       <span className="connection-box-dot" aria-hidden="true" />
       <div>
-        <div className="connection-box-title">
-          {connected ? "League connected" : "League offline"}
-        </div>
-        <div className="connection-box-detail">
-          {connected ? "Automation is ready" : "Open League to connect"}
-        </div>
+        {state === "connecting" ? (
+          <div className="connection-box-title">Connecting…</div>
+        ) : (
+          <>
+            <div className="connection-box-title">
+              {connected ? "League connected" : "League offline"}
+            </div>
+            <div className="connection-box-detail">
+              {connected ? "Automation is ready" : "Open League to connect"}
+            </div>
+          </>
+        )}
       </div>
     </div>
   );

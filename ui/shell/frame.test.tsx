@@ -43,7 +43,17 @@ function renderOverAWindow() {
 describe("title bar", () => {
   it("shows the connection state, then the Riot profile once it is read", () => {
     render(<TitleBar />);
-    expect(screen.getByRole("status").textContent).toBe("Client not found");
+    const status = screen.getByRole("status");
+    // Neutral until the first poll has answered, never "not found" for the start-up moment.
+    expect([status.textContent, status.getAttribute("data-state")]).toEqual([
+      "Connecting…",
+      "connecting",
+    ]);
+    act(() => lcuStore.getState().applyCheck({ connected: false, latencyMs: null }));
+    expect([status.textContent, status.getAttribute("data-state")]).toEqual([
+      "Client not found",
+      "missing",
+    ]);
 
     act(() => lcuStore.getState().applyCheck({ connected: true, latencyMs: 12 }));
     expect(screen.getByRole("status").textContent).toBe("Loading Riot profile");
@@ -212,10 +222,13 @@ describe("draft workspace", () => {
   it("follows the client in the connection box and the Setup action", () => {
     render(<App runBoot={false} />);
     const box = screen.getByTestId("connection-box");
-    expect(box.textContent).toBe("League offlineOpen League to connect");
+    const shown = () => [box.textContent, box.getAttribute("data-state")];
+    expect(shown()).toEqual(["Connecting…", "connecting"]);
     expect(button("Setup").getAttribute("data-ready")).toBe("false");
+    act(() => lcuStore.getState().applyCheck({ connected: false, latencyMs: null }));
+    expect(shown()).toEqual(["League offlineOpen League to connect", "missing"]);
     act(() => lcuStore.getState().applyCheck({ connected: true, latencyMs: 5 }));
-    expect(box.textContent).toBe("League connectedAutomation is ready");
+    expect(shown()).toEqual(["League connectedAutomation is ready", "connected"]);
     expect(button("Setup").getAttribute("data-ready")).toBe("true");
   });
 

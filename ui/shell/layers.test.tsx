@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
-import { AutomationTab, ChampionPicker } from "../dashboard";
+import { AutomationTab, ChampionPicker, DraftPlanTab } from "../dashboard";
 import { freshDashboard } from "../dashboard/test-support";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
@@ -91,5 +91,61 @@ describe("layers", () => {
     expect(pickerOpen()).toBe(true);
     fireEvent.click(screen.getByTestId("champion-picker"));
     expect(pickerOpen()).toBe(false);
+  });
+
+  // Each drop-down: the button that opens it, what shows while it is open, and whether it sits
+  // over the dialogs (the title bar's menus) or under them (the workspace's).
+  const dropDowns: [string, string, () => Element | null, "over" | "under"][] = [
+    [
+      "the account menu",
+      "Login / Sign Up",
+      () => screen.queryByRole("menu", { name: "Account" }),
+      "over",
+    ],
+    [
+      "the draft-profile menu",
+      "Draft profile: Default",
+      () => screen.queryByRole("list", { name: "Draft profiles" }),
+      "under",
+    ],
+    [
+      "the patch notes",
+      "Patch Notes",
+      () => screen.queryByRole("dialog", { name: "Patch notes" }),
+      "under",
+    ],
+  ];
+
+  it.each(dropDowns)(
+    "closes %s on Escape, in its place among the dialogs",
+    (_, opener, shown, place) => {
+      render(<App runBoot={false} views={{ workspace: { draft: <DraftPlanTab /> } }} />);
+      fireEvent.click(screen.getByRole("button", { name: opener }));
+      expect(shown()).not.toBeNull();
+      escape();
+      expect(shown()).toBeNull();
+
+      fireEvent.click(screen.getByRole("button", { name: opener }));
+      openTrayDialog();
+      escape();
+      const firstEscape = [trayDialog() !== null, shown() !== null];
+      expect(firstEscape).toEqual(place === "over" ? [true, false] : [false, true]);
+      escape();
+      expect([trayDialog(), shown()]).toEqual([null, null]);
+    },
+  );
+
+  it("abandons only the rename on Escape in the draft-profile menu, then closes the menu", () => {
+    render(<App runBoot={false} views={{ workspace: { draft: <DraftPlanTab /> } }} />);
+    fireEvent.click(screen.getByRole("button", { name: "Draft profile: Default" }));
+    fireEvent.click(screen.getByRole("button", { name: "Rename Default" }));
+    const field = screen.getByRole("textbox", { name: "Profile name" });
+    fireEvent.change(field, { target: { value: "Flex stack" } });
+    fireEvent.keyDown(field, { key: "Escape" });
+    expect(screen.queryByRole("textbox", { name: "Profile name" })).toBeNull();
+    expect(screen.getByRole("list", { name: "Draft profiles" })).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Draft profile: Default" })).toBeTruthy();
+    escape();
+    expect(screen.queryByRole("list", { name: "Draft profiles" })).toBeNull();
   });
 });

@@ -51,9 +51,10 @@ function pageLayers(): LayerStack {
   return page;
 }
 
-// Keeps the calling component on the stack while it is mounted. The returned function tells
-// whether it is the topmost layer right now (for backdrop presses).
-export function useLayer(z: number, dismiss: (() => void) | undefined): () => boolean {
+// Keeps the calling component on the stack while it is mounted (and `open`, for a drop-down that
+// stays mounted while closed). The returned function tells whether it is the topmost layer right
+// now (for backdrop presses).
+export function useLayer(z: number, dismiss: (() => void) | undefined, open = true): () => boolean {
   const dismissRef = useRef(dismiss);
   useEffect(() => {
     dismissRef.current = dismiss;
@@ -61,6 +62,7 @@ export function useLayer(z: number, dismiss: (() => void) | undefined): () => bo
   const layerRef = useRef<Layer | null>(null);
   const dismissable = dismiss !== undefined;
   useEffect(() => {
+    if (!open) return;
     const layer: Layer = { z, dismiss: dismissable ? () => dismissRef.current?.() : null };
     layerRef.current = layer;
     const remove = pageLayers().push(layer);
@@ -68,6 +70,6 @@ export function useLayer(z: number, dismiss: (() => void) | undefined): () => bo
       remove();
       layerRef.current = null;
     };
-  }, [z, dismissable]);
+  }, [z, dismissable, open]);
   return () => layerRef.current !== null && pageLayers().isTopmost(layerRef.current);
 }

@@ -61,6 +61,9 @@ export const kOverlayLevels: readonly OverlayLevel[] = [
 
 // The floating main area (picker, Debug Log) sits above the workspace and below every overlay.
 export const kMainAreaZ = 50;
+// The workspace's own drop-downs (the draft-profile menu, the patch notes) sit in the workspace,
+// under the main area.
+export const kWorkspaceMenuZ = 40;
 const kFirstOverlayZ = 100;
 const kZStep = 10;
 

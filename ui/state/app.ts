@@ -16,6 +16,8 @@ export interface UpdaterState {
   offer: UpdateOffer | null;
   error: string;
   installing: boolean;
+  // The held offer was downloaded and checked by a build that does not install updates.
+  checkedNotInstalled: boolean;
 }
 
 export interface ForcedUpdateState {
@@ -68,7 +70,13 @@ export const appStore = createStore<AppStore>()((set) => ({
   riotName: "",
   riotTag: "NA1",
   selfRegion: "na1",
-  updater: { status: "idle", offer: null, error: "", installing: false },
+  updater: {
+    status: "idle",
+    offer: null,
+    error: "",
+    installing: false,
+    checkedNotInstalled: false,
+  },
   forcedUpdate: { shown: false, minimumVersion: "", remindersUsed: 0 },
   announcement: { text: "", id: "", shown: false },
   deviceBan: { banned: false, message: "", deviceId: "" },

@@ -45,6 +45,19 @@ describe("updater controls", () => {
     if (note) expect(screen.getByText(note)).toBeTruthy();
   });
 
+  it("says, where the build does not install, that the checked offer is left to the desktop program", () => {
+    showState({ status: "available", offer, checkedNotInstalled: true });
+    const said =
+      "v1.0.70 was downloaded and checked. This build installs updates only in the desktop program.";
+    // Beside the settings button and in the update bar, whose buttons stay usable.
+    expect(screen.getAllByRole("note").map((n) => n.textContent)).toEqual([said, said]);
+    expect(screen.queryByText("v1.0.70 is ready to install.")).toBeNull();
+    expect(screen.queryByRole("button", { name: /Installing/ })).toBeNull();
+    expect(
+      (screen.getByRole("button", { name: "Install Now" }) as HTMLButtonElement).disabled,
+    ).toBe(false);
+  });
+
   it("shows the offer's notes and the update bar while an update is available", () => {
     showState({ status: "available", offer });
     expect(screen.getByText("What changed in v1.0.70")).toBeTruthy();

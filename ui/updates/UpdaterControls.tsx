@@ -21,6 +21,17 @@ function buttonLabel(updater: UpdaterState): string {
   }
 }
 
+// After "Install" in a build that never installs updates (serve mode): the download was checked,
+// and installing is left to the desktop program. Shown in the settings and in the update bar.
+export function CheckedNotInstalledNote({ version }: { version: string }) {
+  return (
+    <span className="updater-note updater-note-offer" role="note">
+      v{version} was downloaded and checked. This build installs updates only in the desktop
+      program.
+    </span>
+  );
+}
+
 // The settings panel's updater button with its note and the offered version's notes.
 export function UpdaterControls({ options = {} }: { options?: UpdatesOptions }) {
   const services = useServices();
@@ -41,9 +52,12 @@ export function UpdaterControls({ options = {} }: { options?: UpdatesOptions }) 
         {updater.status === "up-to-date" && (
           <span className="updater-note updater-note-ok">You&apos;re on the latest version.</span>
         )}
-        {updater.status === "available" && (
-          <span className="updater-note updater-note-offer">v{version} is ready to install.</span>
-        )}
+        {updater.status === "available" &&
+          (updater.checkedNotInstalled ? (
+            <CheckedNotInstalledNote version={version} />
+          ) : (
+            <span className="updater-note updater-note-offer">v{version} is ready to install.</span>
+          ))}
         {updater.status === "error" && (
           <span className="updater-note updater-note-error">{updater.error}</span>
         )}

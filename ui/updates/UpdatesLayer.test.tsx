@@ -30,6 +30,7 @@ const config: PageConfig = {
   docstoreBaseUrl: "http://127.0.0.1:9/",
   projectId: "demo-brisvane",
   webApiKey: "key&1",
+  installsUpdates: true,
 };
 
 let stored: KeyValueBackend;

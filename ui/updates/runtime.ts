@@ -31,6 +31,7 @@ export function updaterDeps(services: Services, options: UpdatesOptions = {}): U
     timers: services.timers,
     openDownloadPage: () => services.commands.openUrl(config.downloadPageUrl),
     console: options.console ?? console,
+    installsUpdates: config.installsUpdates,
   };
 }
 

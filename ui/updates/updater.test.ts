@@ -32,11 +32,12 @@ const offer: UpdateOffer = { version: "1.0.70", notes: "Faster picker." };
 describe("update check", () => {
   let logged: unknown[][];
   let opened: number;
-  const deps = (bridge: UpdaterBridge): UpdaterDeps => ({
+  const deps = (bridge: UpdaterBridge, installsUpdates = true): UpdaterDeps => ({
     updater: bridge,
     timers: browserTimers,
     openDownloadPage: async () => void opened++,
     console: { error: (...args: unknown[]) => void logged.push(args) },
+    installsUpdates,
   });
   const status = () => appStore.getState().updater.status;
 
@@ -111,6 +112,31 @@ describe("update check", () => {
       offer,
     });
     expect(updater.calls).toEqual(["check", "install 1.0.70"]);
+  });
+
+  it("in a build that does not install, ends on the checked offer with no restart", async () => {
+    const updater = fakeUpdater([offer, offer]);
+    const first = checkOrInstall(deps(updater.bridge, false));
+    updater.answer();
+    await first;
+    await checkOrInstall(deps(updater.bridge, false));
+    expect(appStore.getState().updater).toMatchObject({
+      status: "available",
+      installing: false,
+      checkedNotInstalled: true,
+      offer,
+    });
+    expect(updater.calls).toEqual(["check", "install 1.0.70"]);
+    // A new check forgets it until that offer is checked in turn.
+    dismissUpdateBar();
+    const again = checkOrInstall(deps(updater.bridge, false));
+    expect(appStore.getState().updater.checkedNotInstalled).toBe(false);
+    updater.answer();
+    await again;
+    expect(appStore.getState().updater).toMatchObject({
+      status: "available",
+      checkedNotInstalled: false,
+    });
   });
 
   it("keeps the offer when the bar is dismissed, and checks afresh from idle", async () => {

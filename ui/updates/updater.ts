@@ -10,6 +10,8 @@ export interface UpdaterDeps {
   timers: Timers;
   openDownloadPage(): Promise<unknown>;
   console: Pick<Console, "error">;
+  // False where the shell downloads and checks an update but never installs it (serve mode).
+  installsUpdates: boolean;
 }
 
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -30,9 +32,14 @@ function fallBackToIdle(deps: UpdaterDeps, from: UpdaterState["status"], ms: num
 async function install(deps: UpdaterDeps): Promise<void> {
   const offer = updater().offer;
   if (!offer) return;
-  setUpdater({ status: "installing", installing: true });
+  setUpdater({ status: "installing", installing: true, checkedNotInstalled: false });
   try {
     await deps.updater.downloadAndInstall(offer);
+    if (!deps.installsUpdates) {
+      // Nothing was installed and no restart would come: the offer stays, and the page says so.
+      setUpdater({ status: "available", installing: false, checkedNotInstalled: true });
+      return;
+    }
     await deps.updater.restart();
   } catch (error) {
     deps.console.error("[Updater] install failed:", error);
@@ -46,7 +53,7 @@ export async function checkOrInstall(deps: UpdaterDeps): Promise<void> {
   const { status, offer } = updater();
   if (status === "checking" || status === "installing") return;
   if (status === "available" && offer) return install(deps);
-  setUpdater({ status: "checking" });
+  setUpdater({ status: "checking", checkedNotInstalled: false });
   try {
     const found = await deps.updater.check();
     if (found) {
@@ -67,7 +74,7 @@ export async function checkOrInstall(deps: UpdaterDeps): Promise<void> {
 export async function repair(deps: UpdaterDeps): Promise<void> {
   const { status } = updater();
   if (status === "checking" || status === "installing") return;
-  setUpdater({ status: "checking", error: "" });
+  setUpdater({ status: "checking", error: "", checkedNotInstalled: false });
   let found;
   try {
     found = await deps.updater.check();

@@ -67,7 +67,8 @@ int run_serve(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
   window.attach(&window_calls);
   ServeOptions options;
   options.token = token;
-  options.page_config_script = page_config_script(settings);
+  // Serve mode checks updates but never installs one (see main), and the page says so.
+  options.page_config_script = page_config_script(settings, /*installs_updates=*/false);
   options.assets = ui_assets::find;
   options.data_dir = settings.data_dir;
   ServeServer server(bridge, window_calls, std::move(options));

@@ -77,6 +77,28 @@ describe("champion picker", () => {
     expect(page.smartBan).toEqual([]);
   });
 
+  it("hands the keys typed before the search has the focus to the search", () => {
+    vi.useFakeTimers();
+    try {
+      renderPlan();
+      const opener = slot("Primary Pick");
+      opener.focus();
+      fireEvent.click(opener);
+      // Typed at once, while the focus is still on the slot: a Space there would press it again.
+      const presses = ["y", "x", "Backspace", "a", "Shift", " ", "s"].map((key) =>
+        fireEvent.keyDown(document.activeElement ?? document.body, { key }),
+      );
+      expect(presses).toEqual([false, false, false, false, true, false, false]);
+      act(() => vi.advanceTimersByTime(50));
+      const search = screen.getByPlaceholderText("Search...") as HTMLInputElement;
+      expect(document.activeElement).toBe(search);
+      expect(search.value).toBe("ya s");
+      expect(pickerStore.getState().search).toBe("ya s");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("a ban choice covers picked champions and reports the manual ban", () => {
     draftStore.getState().setChoice("pick_champ", "Ahri");
     renderPlan();

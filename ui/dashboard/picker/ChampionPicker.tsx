@@ -16,6 +16,8 @@ import {
   isBanSlot,
   kSlotLabels,
   pickerActions,
+  pickerStore,
+  takeKeysTypedSinceOpening,
   usePicker,
   usePickerTarget,
 } from "./picker-store";
@@ -29,9 +31,13 @@ function Toolbar({ target }: { target: ChoiceSlot }) {
   const sortMode = usePicker((s) => s.sortMode);
   const searchRef = useRef<HTMLInputElement>(null);
 
-  // The field takes the focus once the panel has risen into place.
+  // The field takes the focus once the panel has risen into place, with what was typed meanwhile.
   useEffect(() => {
-    const timer = setTimeout(() => searchRef.current?.focus(), kSearchFocusDelayMs);
+    const timer = setTimeout(() => {
+      const typed = takeKeysTypedSinceOpening();
+      if (typed !== "") pickerActions.setSearch(pickerStore.getState().search + typed);
+      searchRef.current?.focus();
+    }, kSearchFocusDelayMs);
     return () => clearTimeout(timer);
   }, []);
 

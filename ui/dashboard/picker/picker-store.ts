@@ -6,6 +6,7 @@ import { draftStore, type ChoiceSlot } from "../../state/draft";
 import { automationStore } from "../automation";
 import { smartBanEvents } from "../smart-ban-events";
 import type { ChampionClass } from "./champion-classes";
+import { keepEarlyKeys } from "./early-keys";
 import { reorderChampions, type SortMode } from "./grid-order";
 
 // The picker's own state, none of it part of the draft plan. The target slot says whether the
@@ -50,18 +51,40 @@ export const kSlotLabels: Record<ChoiceSlot, string> = {
 export const isBanSlot = (slot: ChoiceSlot): slot is "ban_champ" | "ban_backup" | "ban_third" =>
   slot.startsWith("ban_");
 
+// From the moment the picker opens until its search takes the focus (its first opening may also
+// wait for the picker's code to load) the keys the player types are kept for the search.
+let stopKeepingKeys: (() => string) | null = null;
+
+function keepKeysFromNow(): void {
+  if (stopKeepingKeys === null && typeof document !== "undefined") {
+    stopKeepingKeys = keepEarlyKeys(document);
+  }
+}
+
+// What was typed since the picker opened, once; the keys go their own way from then on.
+export function takeKeysTypedSinceOpening(): string {
+  const typed = stopKeepingKeys?.() ?? "";
+  stopKeepingKeys = null;
+  return typed;
+}
+
 export function closePicker(): void {
+  takeKeysTypedSinceOpening();
   pickerStore.setState({ target: null, search: "" });
 }
 
 // Opens the picker on a slot, keeping the search (first-run setup's steps).
 export function openPickerOn(slot: ChoiceSlot): void {
+  keepKeysFromNow();
   pickerStore.setState({ target: slot });
 }
 
 // A slot's click: opens the picker on it, or closes it when it already was the target.
 export function toggleSlot(slot: ChoiceSlot): void {
-  pickerStore.setState((s) => ({ target: s.target === slot ? null : slot, search: "" }));
+  const opens = pickerStore.getState().target !== slot;
+  if (opens) keepKeysFromNow();
+  else takeKeysTypedSinceOpening();
+  pickerStore.setState({ target: opens ? slot : null, search: "" });
 }
 
 export function usePickerTarget(): ChoiceSlot | null {
