@@ -249,19 +249,25 @@ void settle_lock(const Json& session, std::optional<LockAttempt>& pending, bool&
   }
 }
 
+// The first pick choice still open, or nothing, saying why once per change of reason.
+std::optional<std::int64_t> choose_pick(const Slots& picks, Availability& availability,
+                                        ChampSelectProgress& progress, StatusReporter& status) {
+  auto chosen = first_available(picks.ids[0], picks.ids[1], picks.ids[2], availability.picks());
+  if (!chosen) {
+    note_idle(status, progress.pick_idle_reason,
+              nothing_to_choose(picks, availability.untaken(), true));
+  }
+  return chosen;
+}
+
 // Pre-hover (paced mode): show the intended pick during the ban phase.
 void pre_hover_pick(ChampSelectClient& client, Availability& availability, const Slots& picks,
                     ChampSelectProgress& progress, const Json& session, std::int64_t cell_id,
                     StatusReporter& status) {
   const auto action = find_action(session, cell_id, "pick");
   if (!action) return;
-  const auto chosen =
-      first_available(picks.ids[0], picks.ids[1], picks.ids[2], availability.picks());
-  if (!chosen) {
-    note_idle(status, progress.pick_idle_reason,
-              nothing_to_choose(picks, availability.untaken(), true));
-    return;
-  }
+  const auto chosen = choose_pick(picks, availability, progress, status);
+  if (!chosen) return;
   if (action->id == progress.hovered_pick_action && *chosen == progress.hovered_pick_champion) {
     return;
   }
@@ -384,13 +390,8 @@ void pick_step(ChampSelectClient& client, Availability& availability,
   }
   // Paced mode locks only on the player's turn; instant mode tries as soon as the action exists.
   if (config.paced() && !action->in_progress) return;
-  const auto chosen =
-      first_available(picks.ids[0], picks.ids[1], picks.ids[2], availability.picks());
-  if (!chosen) {
-    note_idle(status, progress.pick_idle_reason,
-              nothing_to_choose(picks, availability.untaken(), true));
-    return;
-  }
+  const auto chosen = choose_pick(picks, availability, progress, status);
+  if (!chosen) return;
   note_idle(status, progress.pick_idle_reason, {});
 
   const int slot = picks.slot_of(*chosen);
