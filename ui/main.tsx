@@ -9,9 +9,9 @@ import { createRoot } from "react-dom/client";
 
 import { pageConfig } from "./lib/page-config";
 import { applyBackground, storedBackground } from "./settings/background";
-import { installDevBridge } from "./shell/dev-bridge";
-import { App } from "./shell/App";
-import { preloadPicker } from "./shell/views";
+import { installDevBridge } from "./shell/app/dev-bridge";
+import { App } from "./shell/app/App";
+import { preloadPicker } from "./shell/app/views";
 import { storage } from "./storage/local";
 import { applyTheme } from "./theme/apply";
 import { applyUiFont } from "./theme/fonts";

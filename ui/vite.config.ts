@@ -31,7 +31,7 @@ function staticShell(): Plugin[] {
       order: "pre",
       async handler(html) {
         const [{ module: frame }, { module: theme }] = await Promise.all([
-          load<typeof import("./shell/StaticFrame")>("./shell/StaticFrame.tsx"),
+          load<typeof import("./shell/frame/StaticFrame")>("./shell/frame/StaticFrame.tsx"),
           load<typeof import("./theme/root-style")>("./theme/root-style.ts"),
         ]);
         const root = '<div id="root"></div>';

@@ -1,4 +1,4 @@
-import { overlayZIndex } from "../shell/overlay-order";
+import { overlayZIndex } from "../kit/overlay-order";
 import { useApp } from "../state/app";
 import "./account.css";
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 
-import { useServices } from "../shell/services";
-import { Emblem } from "../shell/Emblem";
-import { Overlay } from "../shell/Overlay";
+import { useServices } from "../services/services";
+import { Emblem } from "../kit/Emblem";
+import { Overlay } from "../kit/Overlay";
 import { storage } from "../storage/local";
 import { overlayStore, useOverlays } from "../state/overlays";
 import { accountCommands, decodeLoginResult } from "./commands";

@@ -1,6 +1,6 @@
 import { useState } from "react";
 
-import { Emblem } from "../shell/Emblem";
+import { Emblem } from "../kit/Emblem";
 import { appStore } from "../state/app";
 import { sessionStore } from "../state/session";
 import { accountCommands } from "./commands";

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 
-import { useServices } from "../shell/services";
-import { Emblem } from "../shell/Emblem";
+import { useServices } from "../services/services";
+import { Emblem } from "../kit/Emblem";
 import { useSession } from "../state/session";
 import { accountCommands } from "./commands";
 import {

@@ -1,4 +1,4 @@
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { startCloudSave } from "../settings/cloud-save";
 import { preferencesStore } from "../settings/user-settings";
 import { storage } from "../storage/local";

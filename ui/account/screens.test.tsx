@@ -6,13 +6,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { endEventReplay, installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { freshPage } from "../shell/test-support";
+import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { automationStore } from "../dashboard/automation";
 import { preferencesStore } from "../settings/user-settings";
-import { AccountMenu } from "../shell/AccountMenu";
+import { AccountMenu } from "../shell/frame/AccountMenu";
 import { draftStore } from "../state/draft";
 import { kGuestSession, sessionStore } from "../state/session";
 import { SignInDialog } from "./SignInDialog";

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { TestTransport } from "../bridge/test-transport";
-import { freshPage } from "../shell/test-support";
+import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";

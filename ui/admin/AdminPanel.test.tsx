@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { freshPage } from "../shell/test-support";
+import { freshPage } from "../testing/page";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
 import type { AdminUser } from "./admin-commands";

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-import { Overlay } from "../shell/Overlay";
+import { Overlay } from "../kit/Overlay";
 import { overlayStore, useOverlays } from "../state/overlays";
 import { useSession } from "../state/session";
 import { ActionLine } from "./ActionLine";

@@ -1,4 +1,4 @@
-import { lazyView } from "../shell/lazy-view";
+import { lazyView } from "../kit/lazy-view";
 import { useOverlays } from "../state/overlays";
 import "./community.css";
 

@@ -1,8 +1,8 @@
 import { useState } from "react";
 
 import type { LeaderboardEntry } from "../bridge";
-import { Overlay } from "../shell/Overlay";
-import { useServices } from "../shell/services";
+import { Overlay } from "../kit/Overlay";
+import { useServices } from "../services/services";
 import { appStore, useApp } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { storage } from "../storage/local";

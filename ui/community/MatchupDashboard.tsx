@@ -1,7 +1,7 @@
 import { buildPersonalBanList, useAnalysis } from "../companion/analysis";
 import { rankText } from "../companion/suggestions";
-import { Overlay } from "../shell/Overlay";
-import { useServices } from "../shell/services";
+import { Overlay } from "../kit/Overlay";
+import { useServices } from "../services/services";
 import { useApp } from "../state/app";
 import { useLcu } from "../state/lcu";
 import { overlayStore } from "../state/overlays";

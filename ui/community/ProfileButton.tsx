@@ -2,10 +2,10 @@ import { createPortal } from "react-dom";
 
 import type { RiotProfile } from "../bridge";
 import { rankText } from "../companion/suggestions";
-import { overlayZIndex } from "../shell/overlay-order";
+import { overlayZIndex } from "../kit/overlay-order";
 import { appStore } from "../state/app";
 import { ProfileIcon } from "./ProfileIcon";
-import { usePopup } from "../lib/popup";
+import { usePopup } from "../kit/popup";
 import { recordText } from "./profile-texts";
 import "./community.css";
 

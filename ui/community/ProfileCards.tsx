@@ -1,5 +1,5 @@
 import { rankText } from "../companion/suggestions";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { useLcu } from "../state/lcu";
 import { ProfileIcon } from "./ProfileIcon";
 import { openLeaderboard, openMatchupDashboard } from "./open-screens";

@@ -1,8 +1,8 @@
 import { createPortal } from "react-dom";
 
-import { overlayZIndex } from "../shell/overlay-order";
+import { overlayZIndex } from "../kit/overlay-order";
 import { kRegions, regionLabel } from "./leaderboard";
-import { usePopup } from "../lib/popup";
+import { usePopup } from "../kit/popup";
 
 // A region choice whose list opens in the top-level layer, 4 px below the button and at least as
 // wide, so the leaderboard's scrolling card never clips it.

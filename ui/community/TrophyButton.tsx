@@ -1,4 +1,4 @@
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { isSignedIn, useSession } from "../state/session";
 import { openLeaderboard } from "./open-screens";
 import "./community.css";

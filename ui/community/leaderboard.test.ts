@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
-import { freshPage, testServices } from "../shell/test-support";
+import { freshPage, testServices } from "../testing/page";
 import type { TestTransport } from "../bridge/test-transport";
 import { appStore } from "../state/app";
 import { sessionStore, kGuestSession } from "../state/session";

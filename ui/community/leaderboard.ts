@@ -3,7 +3,7 @@ import { createStore } from "zustand/vanilla";
 
 import type { LeaderboardEntry } from "../bridge";
 import { capitalised } from "../companion/suggestions";
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { isSignedIn, sessionStore } from "../state/session";
 

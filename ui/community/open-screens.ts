@@ -1,4 +1,4 @@
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, sessionStore } from "../state/session";
 import { leaderboardStore, loadLeaderboard } from "./leaderboard";

@@ -2,8 +2,8 @@ import { useEffect, useState } from "react";
 
 import { useCatalogue } from "../champions/catalogue";
 import { pageConfig } from "../lib/page-config";
-import { Overlay } from "../shell/Overlay";
-import { useServices } from "../shell/services";
+import { Overlay } from "../kit/Overlay";
+import { useServices } from "../services/services";
 import { storage } from "../storage/local";
 import {
   championInfoStore,

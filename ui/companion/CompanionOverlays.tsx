@@ -1,4 +1,4 @@
-import { lazyView } from "../shell/lazy-view";
+import { lazyView } from "../kit/lazy-view";
 import { useChampionInfo } from "./champion-info";
 import "./companion.css";
 

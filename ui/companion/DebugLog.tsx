@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 
 import { automationStore, useAutomation } from "../dashboard/automation";
 import { formatClock } from "../lib/time";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { useLcu } from "../state/lcu";
 import { overlayStore } from "../state/overlays";
 import { statusStore, useStatus } from "../state/status";

@@ -1,6 +1,6 @@
 import { useState } from "react";
 
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import {
   kLongTimer,
   kShortTimer,

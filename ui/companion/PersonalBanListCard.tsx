@@ -1,5 +1,5 @@
 import { ChampionPortrait } from "../champions/ChampionPortrait";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { activeProfile, useDraft } from "../state/draft";
 import { isSignedIn, useSession } from "../state/session";
 import { acceptThreat, buildPersonalBanList, useAnalysis } from "./analysis";

@@ -1,7 +1,7 @@
 import { useMemo, useRef } from "react";
 
 import { ChampionPortrait } from "../champions/ChampionPortrait";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { acceptChip, useAnalysis } from "./analysis";
 import { counterSuggestions, reasonLine } from "./suggestions";

@@ -1,4 +1,4 @@
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, useSession } from "../state/session";
 import { analysisStore, buildPersonalBanList, runMatchAnalysis, useAnalysis } from "./analysis";

@@ -1,8 +1,8 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import { smartBanEvents } from "../dashboard/smart-ban-events";
-import type { Services } from "../shell/services";
+import { smartBanEvents } from "../services/smart-ban-events";
+import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { activeProfile, draftStore } from "../state/draft";
 import { isSignedIn, sessionStore } from "../state/session";

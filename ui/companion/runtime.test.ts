@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { TestTransport } from "../bridge/test-transport";
 import { automationStore } from "../dashboard/automation";
-import { freshPage, testServices } from "../shell/test-support";
+import { freshPage, testServices } from "../testing/page";
 import { storage } from "../storage/local";
 import { lcuStore } from "../state/lcu";
 import { checkPostGame, startCompanion } from "./runtime";

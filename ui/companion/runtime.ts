@@ -1,7 +1,7 @@
 import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
 import { automationStore } from "../dashboard/automation";
-import type { SmartBanSink } from "../dashboard/smart-ban-events";
-import type { Services } from "../shell/services";
+import type { SmartBanSink } from "../services/smart-ban-events";
+import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";

@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import type { MatchResult } from "../bridge";
 import type { PendingMatch } from "../dashboard/automation";
 import { defaultProfile } from "../state/draft";
-import { riotProfile } from "../shell/test-support";
+import { riotProfile } from "../testing/page";
 import {
   pageSmartBanSink,
   postGameDecision,

@@ -1,6 +1,6 @@
 import type { MatchResult, RiotProfile } from "../bridge";
 import type { PendingMatch } from "../dashboard/automation";
-import type { SmartBanEvent } from "../dashboard/smart-ban-events";
+import type { SmartBanEvent } from "../services/smart-ban-events";
 import { activeProfile, queueAt, type DraftState } from "../state/draft";
 import type { Session } from "../state/session";
 import { rankText } from "./suggestions";

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from "react";
 
-import { ContinueSetupButton } from "../shell/ContinueSetupButton";
-import { useServices } from "../shell/services";
-import { Overlay } from "../shell/Overlay";
+import { ContinueSetupButton } from "./ContinueSetupButton";
+import { useServices } from "../services/services";
+import { Overlay } from "../kit/Overlay";
 import { activeProfile, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { useSession } from "../state/session";

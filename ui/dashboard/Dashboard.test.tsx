@@ -5,8 +5,8 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vites
 import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { SetupDialog } from "../shell/SetupDialog";
-import { riotProfile } from "../shell/test-support";
+import { SetupDialog } from "../shell/frame/SetupDialog";
+import { riotProfile } from "../testing/page";
 import { appStore } from "../state/app";
 import { activeProfile, defaultProfile, draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
@@ -21,7 +21,7 @@ import { RoleAutoPickCard } from "./RoleAutoPickCard";
 import { roleAutoPickStore } from "./role-auto-pick";
 import { kSimulationStepMs } from "./simulation";
 import { StartSection } from "./StartSection";
-import { callsOf, freshDashboard } from "./test-support";
+import { callsOf, freshDashboard } from "../testing/dashboard";
 
 let native: TestTransport;
 

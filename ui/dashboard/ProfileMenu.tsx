@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 
-import { kWorkspaceMenuZ } from "../shell/overlay-order";
-import { useLayer } from "../shell/layers";
+import { kWorkspaceMenuZ } from "../kit/overlay-order";
+import { useLayer } from "../kit/layers";
 import { activeProfile, useDraft } from "../state/draft";
 import { canAddProfile, canDeleteProfile, kMaxProfileNameLength, profileActions } from "./profiles";
 

@@ -1,4 +1,4 @@
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { useStatus } from "../state/status";
 import { toggleAutomation } from "./automation";
 import "./dashboard.css";

@@ -1,4 +1,4 @@
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { setAutomationOptions } from "./automation";
 
 // The stand-alone ready-check accepter, for administrators. Switching it on goes through the

@@ -6,7 +6,7 @@ import { lcuStore } from "../state/lcu";
 import { statusStore } from "../state/status";
 import { automationStore, setAutomationOptions, toggleAutomation as toggle } from "./automation";
 import { profileActions } from "./profiles";
-import { callsOf, freshDashboard, type DashboardPage } from "./test-support";
+import { callsOf, freshDashboard, type DashboardPage } from "../testing/dashboard";
 
 let page: DashboardPage;
 let native: TestTransport;

@@ -1,11 +1,11 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { activeProfile, draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { statusStore } from "../state/status";
-import { smartBanEvents } from "./smart-ban-events";
+import { smartBanEvents } from "../services/smart-ban-events";
 import {
   championNames,
   choicesOf,

@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { activeProfile, defaultProfile, draftStore, type DraftProfile } from "../state/draft";
 import { storage } from "../storage/local";
 import { addProfile, deleteProfile, profileActions, renamedProfileName } from "./profiles";
-import { freshDashboard } from "./test-support";
+import { freshDashboard } from "../testing/dashboard";
 
 const profile = (id: string, extra: Partial<DraftProfile> = {}): DraftProfile => ({
   ...defaultProfile(),

@@ -9,7 +9,7 @@ import {
   setRoleAutoPick,
   setRolePlan,
 } from "./role-auto-pick";
-import { freshDashboard } from "./test-support";
+import { freshDashboard } from "../testing/dashboard";
 
 const session = (position: string, localCell = 2) =>
   JSON.stringify({

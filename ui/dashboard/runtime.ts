@@ -1,4 +1,4 @@
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { receiveStatus, startLiveChoiceUpdates } from "./automation";
 import { startRoleDetection } from "./role-auto-pick";
 

@@ -4,7 +4,7 @@ import { defaultProfile, draftStore } from "../state/draft";
 import { statusStore } from "../state/status";
 import { automationStore, toggleAutomation } from "./automation";
 import { kSimulationStepMs, runSimulation, simulationStates } from "./simulation";
-import { freshDashboard } from "./test-support";
+import { freshDashboard } from "../testing/dashboard";
 
 beforeEach(() => {
   freshDashboard();

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 
-import { Overlay } from "../shell/Overlay";
+import { Overlay } from "../kit/Overlay";
 import { overlayStore, useOverlays } from "../state/overlays";
 import { SettingsPanel } from "./lazy-panel";
 

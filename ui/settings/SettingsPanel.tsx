@@ -4,7 +4,7 @@ import { accountCommands } from "../account/commands";
 import { signOut } from "../account/session";
 import { automationStore, setAutomationOptions } from "../dashboard/automation";
 import { pageConfig } from "../lib/page-config";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { playSound } from "../sounds";
 import { storage } from "../storage/local";
 import { useApp } from "../state/app";

@@ -1,6 +1,6 @@
 import type { ComponentProps } from "react";
 
-import { lazyView } from "../shell/lazy-view";
+import { lazyView } from "../kit/lazy-view";
 import type { SettingsPanel as LoadedPanel } from "./SettingsPanel";
 
 // The settings panel, shown in the settings tab and in the settings overlay, neither of them open

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { automationStore } from "../dashboard/automation";
-import { freshPage } from "../shell/test-support";
+import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
 import { draftStore } from "../state/draft";
 import { appStore } from "../state/app";

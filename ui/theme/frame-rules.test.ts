@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { JSDOM } from "jsdom";
 import { describe, expect, it } from "vitest";
 
-import { staticFrameMarkup } from "../shell/StaticFrame";
+import { staticFrameMarkup } from "../shell/frame/StaticFrame";
 import { rulesForDocument } from "./frame-rules";
 import { themes } from "./themes";
 

@@ -1,4 +1,4 @@
-import { Overlay } from "../shell/Overlay";
+import { Overlay } from "../kit/Overlay";
 import { useApp } from "../state/app";
 import { dismissAnnouncement } from "./runtime";
 

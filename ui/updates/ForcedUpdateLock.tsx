@@ -1,5 +1,5 @@
-import { Overlay } from "../shell/Overlay";
-import { useServices } from "../shell/services";
+import { Overlay } from "../kit/Overlay";
+import { useServices } from "../services/services";
 import { useApp } from "../state/app";
 import { useSession } from "../state/session";
 import { bypassForSignIn, remindLater, updateNow } from "./forced-update";

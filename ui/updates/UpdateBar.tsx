@@ -1,5 +1,5 @@
 import { useApp } from "../state/app";
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import { updaterDeps } from "./runtime";
 import { CheckedNotInstalledNote } from "./UpdaterControls";
 import { checkOrInstall, dismissUpdateBar } from "./updater";

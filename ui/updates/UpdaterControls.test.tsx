@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
-import { freshPage } from "../shell/test-support";
+import { freshPage } from "../testing/page";
 import { appStore, type UpdaterState } from "../state/app";
 import { SettingsUpdates } from "./SettingsUpdates";
 import { UpdateBar } from "./UpdateBar";

@@ -1,4 +1,4 @@
-import { useServices } from "../shell/services";
+import { useServices } from "../services/services";
 import "./updates.css";
 import { useApp, type UpdaterState } from "../state/app";
 import { updaterDeps, type UpdatesOptions } from "./runtime";

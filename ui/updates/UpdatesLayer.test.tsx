@@ -5,10 +5,10 @@ import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vites
 import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { PageConfig } from "../lib/page-config";
-import { ServicesProvider } from "../shell/services";
-import { freshPage, testServices } from "../shell/test-support";
+import { ServicesProvider } from "../services/services";
+import { freshPage, testServices } from "../testing/page";
 import { storage, type KeyValueBackend } from "../storage/local";
-import { startPersistence } from "../storage/persist";
+import { startPersistence } from "../shell/app/persist";
 import { appStore, type UpdateOffer } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { sessionStore, kGuestSession } from "../state/session";

@@ -5,7 +5,7 @@ import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { sessionStore } from "../state/session";
 import { setupStore } from "../state/setup";
-import type { Services } from "../shell/services";
+import type { Services } from "../services/services";
 import { announcementFor } from "./announcement";
 import { applyMinimumVersion } from "./forced-update";
 import { getAppConfig, updaterBridge, type UpdaterBridge } from "./native";

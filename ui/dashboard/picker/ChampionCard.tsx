@@ -3,7 +3,7 @@ import { memo, useRef, type DragEvent, type RefObject } from "react";
 import { catalogueStore, ChampionPortrait } from "../../champions";
 import { CardExtras } from "../../companion/CardExtras";
 import { toggleChampionInfo } from "../../companion/champion-info";
-import { useServices } from "../../shell/services";
+import { useServices } from "../../services/services";
 import { useNearView } from "./near-view";
 import { pickerActions, chooseChampion } from "./picker-store";
 

@@ -8,9 +8,9 @@ import { activeProfile, draftStore } from "../../state/draft";
 import { sessionStore, kGuestSession } from "../../state/session";
 import { storage } from "../../storage/local";
 import { DraftPlanTab } from "../DraftPlanTab";
-import { freshDashboard, type DashboardPage } from "../test-support";
+import { freshDashboard, type DashboardPage } from "../../testing/dashboard";
 import { ChampionPicker } from "./ChampionPicker";
-import { ServicesProvider } from "../../shell/services";
+import { ServicesProvider } from "../../services/services";
 import { pickerStore } from "./picker-store";
 import { createVoicePlayer } from "./voice-lines";
 

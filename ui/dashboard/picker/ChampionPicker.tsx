@@ -1,8 +1,8 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 
 import { useCatalogue, usePreloadPortraits } from "../../champions";
-import { useLayer } from "../../shell/layers";
-import { kMainAreaZ } from "../../shell/overlay-order";
+import { useLayer } from "../../kit/layers";
+import { kMainAreaZ } from "../../kit/overlay-order";
 import { activeProfile, useDraft, type ChoiceSlot } from "../../state/draft";
 import { isSignedIn, useSession } from "../../state/session";
 import { choicesOf } from "../start-rules";

@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeEach, expect, it, vi } from "vitest";
 
 import { installTransport } from "../../bridge";
 import { createDetachedTransport } from "../../bridge/transport";
-import { freshDashboard } from "../test-support";
+import { freshDashboard } from "../../testing/dashboard";
 import { ChampionPicker } from "./ChampionPicker";
 import { openPickerOn } from "./picker-store";
 

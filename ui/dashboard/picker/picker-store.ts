@@ -1,10 +1,10 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import type { Services } from "../../shell/services";
+import type { Services } from "../../services/services";
 import { draftStore, type ChoiceSlot } from "../../state/draft";
 import { automationStore } from "../automation";
-import { smartBanEvents } from "../smart-ban-events";
+import { smartBanEvents } from "../../services/smart-ban-events";
 import type { ChampionClass } from "./champion-classes";
 import { keepEarlyKeys } from "./early-keys";
 import { reorderChampions, type SortMode } from "./grid-order";
