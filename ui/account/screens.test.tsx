@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { render } from "../testing/render";
 import { endEventReplay, installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";

@@ -1,12 +1,10 @@
 import { createContext, useContext, type ReactNode } from "react";
 
-import { commands, endEventReplay, listen, shell } from "../bridge";
-import { createPageSmartBanSink } from "../companion/runtime";
-import type { SmartBanSink } from "./smart-ban-events";
-import { voiceLines, type VoicePlayer } from "../dashboard/picker/voice-lines";
-import { browserTimers, type Timers } from "../lib/periodic";
-import { playStatusSounds } from "../sounds";
+import type { commands, listen, shell } from "../bridge";
+import type { Timers } from "../lib/periodic";
 import type { AutoStatus } from "../state/status";
+import type { SmartBanSink } from "./smart-ban-events";
+import type { VoicePlayer } from "./voice-player";
 
 // What the page's modules reach the outside through: the native side, the clocks and timers,
 // the speakers and the smart-ban recorder. Boot receives one of these and hands it on; the
@@ -25,23 +23,6 @@ export interface Services {
   smartBan: SmartBanSink;
 }
 
-export function pageServices(overrides: Partial<Services> = {}): Services {
-  return {
-    commands,
-    shell,
-    events: { listen, endReplay: endEventReplay },
-    timers: browserTimers,
-    now: () => performance.now(),
-    clock: () => Date.now(),
-    fetch: undefined,
-    playStatusSounds: (previousPhase, status) => void playStatusSounds(previousPhase, status, true),
-    voice: voiceLines,
-    // Sent with the account, the device ID and the plan, only while "Improve smart bans" is on.
-    smartBan: createPageSmartBanSink(commands),
-    ...overrides,
-  };
-}
-
 const ServicesContext = createContext<Services | null>(null);
 
 export function ServicesProvider({
@@ -54,9 +35,10 @@ export function ServicesProvider({
   return <ServicesContext.Provider value={services}>{children}</ServicesContext.Provider>;
 }
 
-// Outside a provider (a component rendered alone) the page's own services are used.
-const kPageServices = pageServices();
-
+// A component reaches the outside only through the services it is given: rendered outside a
+// provider it fails at once rather than reach the real native side.
 export function useServices(): Services {
-  return useContext(ServicesContext) ?? kPageServices;
+  const services = useContext(ServicesContext);
+  if (!services) throw new Error("useServices is called outside a ServicesProvider");
+  return services;
 }

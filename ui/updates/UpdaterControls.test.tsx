@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
+import { render } from "../testing/render";
 import { installTransport } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import { freshPage } from "../testing/page";

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, expect, it, vi } from "vitest";
 
+import { render } from "../../testing/render";
 import { installTransport } from "../../bridge";
 import { createDetachedTransport } from "../../bridge/transport";
 import { freshDashboard } from "../../testing/dashboard";

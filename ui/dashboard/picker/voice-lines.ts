@@ -1,11 +1,10 @@
 import { iconKey } from "../../champions";
 import { joinUrl, pageConfig } from "../../lib/page-config";
+import type { VoiceKind, VoicePlayer } from "../../services/voice-player";
 
 // A champion's voice line when it is chosen in the picker, from the community asset mirror (an
 // address the shell configures). The champion voice file comes first; when it cannot be played,
 // the older in-game dialog file is tried; a failure of that one is ignored.
-
-export type VoiceKind = "ban" | "firstpick";
 
 export const kVoiceVolume = 0.7;
 
@@ -19,10 +18,6 @@ export function voiceLineUrls(base: string, champion: string, kind: VoiceKind): 
     ),
     joinUrl(base, `latest/game/assets/characters/${key}/dialog/${key}_${kind}.ogg`),
   ];
-}
-
-export interface VoicePlayer {
-  play(champion: string, kind: VoiceKind): void;
 }
 
 interface AudioLike {

@@ -14,7 +14,8 @@ import { lcuStore } from "../../state/lcu";
 import { setupStore } from "../../state/setup";
 import { createLcuPollMemory, startLcuPoll, type LcuPollDeps } from "./lcu-poll";
 import { createPageRiotAccountTracker, riotIdPrefill } from "./riot-account";
-import { pageServices, type Services } from "../../services/services";
+import type { Services } from "../../services/services";
+import { pageServices } from "./page-services";
 import { createUninstallCleanup } from "./uninstall-cleanup";
 import { startUpdates } from "../../updates";
 
