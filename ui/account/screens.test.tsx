@@ -11,7 +11,7 @@ import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { preferencesStore } from "../settings/user-settings";
 import { AccountMenu } from "../shell/frame/AccountMenu";
 import { draftStore } from "../state/draft";

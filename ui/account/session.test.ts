@@ -8,7 +8,7 @@ import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
 import type { LoginResult } from "./commands";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { preferencesStore } from "../settings/user-settings";
 import { draftStore } from "../state/draft";
 import {

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 
-import { automationStore, useAutomation } from "../dashboard/automation";
+import { automationStore, useAutomation } from "../state/automation";
 import { formatClock } from "../lib/time";
 import { useServices } from "../services/services";
 import { useLcu } from "../state/lcu";

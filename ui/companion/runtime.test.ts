@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { TestTransport } from "../bridge/test-transport";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { freshPage, testServices } from "../testing/page";
 import { storage } from "../storage/local";
 import { lcuStore } from "../state/lcu";

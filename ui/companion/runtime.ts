@@ -1,5 +1,5 @@
 import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import type { SmartBanSink } from "../services/smart-ban-events";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import type { MatchResult } from "../bridge";
-import type { PendingMatch } from "../dashboard/automation";
+import type { PendingMatch } from "../state/automation";
 import { defaultProfile } from "../state/draft";
 import { riotProfile } from "../testing/page";
 import {

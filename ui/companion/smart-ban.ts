@@ -1,5 +1,5 @@
 import type { MatchResult, RiotProfile } from "../bridge";
-import type { PendingMatch } from "../dashboard/automation";
+import type { PendingMatch } from "../state/automation";
 import type { SmartBanEvent } from "../services/smart-ban-events";
 import { activeProfile, queueAt, type DraftState } from "../state/draft";
 import type { Session } from "../state/session";

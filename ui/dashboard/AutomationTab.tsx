@@ -8,7 +8,7 @@ import { useLcu } from "../state/lcu";
 import { useSession } from "../state/session";
 import { useStatus } from "../state/status";
 import { acknowledgeAutoAccept, turnAutoAcceptOff } from "./auto-accept";
-import { setAutomationOptions, useAutomation } from "./automation";
+import { setAutomationOptions, useAutomation } from "../state/automation";
 import "./dashboard.css";
 import { diagnosticCard, readinessRows, timelineItems } from "./readiness";
 import { runSimulation } from "./simulation";

@@ -15,7 +15,7 @@ import { kGuestSession, sessionStore } from "../state/session";
 import { setupStore } from "../state/setup";
 import { statusStore } from "../state/status";
 import { AutomationTab } from "./AutomationTab";
-import { automationStore } from "./automation";
+import { automationStore } from "../state/automation";
 import { DraftPlanTab } from "./DraftPlanTab";
 import { ChampionPicker } from "./picker/ChampionPicker";
 import { RoleAutoPickCard } from "./RoleAutoPickCard";

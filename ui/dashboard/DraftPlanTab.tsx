@@ -1,7 +1,7 @@
 import { SuggestedBans } from "../companion/SuggestedBans";
 import { activeProfile, isQueueDown, kQueueOptions, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
-import { useAutomation } from "./automation";
+import { useAutomation } from "../state/automation";
 import "./dashboard.css";
 import { ProfileMenu } from "./ProfileMenu";
 import { boundProfile, profileActions } from "./profiles";

@@ -1,5 +1,5 @@
 import type { Services } from "../services/services";
-import { setAutomationOptions } from "./automation";
+import { setAutomationOptions } from "../state/automation";
 
 // The stand-alone ready-check accepter, for administrators. Switching it on goes through the
 // warning overlay first; the switch in the page follows the player's choice even when the

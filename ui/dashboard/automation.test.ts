@@ -4,7 +4,8 @@ import type { TestTransport } from "../bridge/test-transport";
 import { defaultProfile, draftStore, type DraftProfile } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { statusStore } from "../state/status";
-import { automationStore, setAutomationOptions, toggleAutomation as toggle } from "./automation";
+import { toggleAutomation as toggle } from "./automation";
+import { automationStore, setAutomationOptions } from "../state/automation";
 import { profileActions } from "./profiles";
 import { callsOf, freshDashboard, type DashboardPage } from "../testing/dashboard";
 

@@ -1,54 +1,13 @@
-import { useStore } from "zustand";
-import { createStore } from "zustand/vanilla";
-
 import type { Services } from "../services/services";
+import { automationStore } from "../state/automation";
 import { activeProfile, draftStore, queueAt } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { statusStore } from "../state/status";
 import { smartBanEvents } from "../services/smart-ban-events";
-import {
-  championNames,
-  choicesOf,
-  kDefaultOptions,
-  sameChoices,
-  startArguments,
-  startRefusal,
-  type AutomationOptions,
-} from "./start-rules";
+import { championNames, choicesOf, sameChoices, startArguments, startRefusal } from "./start-rules";
 
-// The automation's controls as the page holds them: the options sent at the next start, the
-// pending match, start/stop and the live choice updates. The status line, the running flag and
-// the log are the status store's (state/status.ts); start and stop write to it.
-
-// A start with a ban remembers what was played, so the post-game result can be matched to it.
-export interface PendingMatch {
-  startedAt: number;
-  queueId: number;
-  pick: string;
-  ban: string;
-}
-
-export interface AutomationState {
-  options: AutomationOptions;
-  clearLogOnStart: boolean; // ticked in the Debug Log
-  pendingMatch: PendingMatch | null;
-  simulating: boolean;
-  // A start or stop is on its way: a second press is ignored, so a double click cannot send a
-  // stop behind a start the engine has not begun yet.
-  commandInFlight: boolean;
-}
-
-export const automationStore = createStore<AutomationState>()(() => ({
-  options: kDefaultOptions,
-  clearLogOnStart: false,
-  pendingMatch: null,
-  simulating: false,
-  commandInFlight: false,
-}));
-
-export function useAutomation<T>(select: (state: AutomationState) => T): T {
-  return useStore(automationStore, select);
-}
+// Start, stop and the live choice updates: what the automation's controls do. The options, the
+// pending match and the flags are the automation store's (state/automation.ts).
 
 type AutomationServices = Pick<Services, "commands" | "clock" | "smartBan">;
 
@@ -107,10 +66,6 @@ async function startOrStop(services: AutomationServices): Promise<void> {
         ? { startedAt: services.clock(), queueId: queue.queueId, pick: choices.pick_champ, ban }
         : null,
   });
-}
-
-export function setAutomationOptions(options: Partial<AutomationOptions>): void {
-  automationStore.setState((s) => ({ options: { ...s.options, ...options } }));
 }
 
 // One `auto-status` event: the status store takes it; the tones are decided from the phase

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { defaultProfile, draftStore } from "../state/draft";
 import { statusStore } from "../state/status";
-import { automationStore, toggleAutomation } from "./automation";
+import { toggleAutomation } from "./automation";
+import { automationStore } from "../state/automation";
 import { kSimulationStepMs, runSimulation, simulationStates } from "./simulation";
 import { freshDashboard } from "../testing/dashboard";
 

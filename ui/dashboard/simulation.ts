@@ -1,7 +1,7 @@
 import { browserTimers, type Timers } from "../lib/periodic";
 import { activeProfile, draftStore } from "../state/draft";
 import { statusStore, type AutoStatus } from "../state/status";
-import { automationStore } from "./automation";
+import { automationStore } from "../state/automation";
 import { pickChain, type Choices } from "./start-rules";
 
 // A dry run of champion select on the status line only: it shows what the automation would do

@@ -1,4 +1,5 @@
 import type { ChampionNames, StartAutomationArgs } from "../bridge";
+import type { AutomationOptions } from "../state/automation";
 import {
   isQueueDown,
   kChoiceSlots,
@@ -11,22 +12,6 @@ import {
 // arguments of the automation commands built from the draft plan and the options.
 
 export type Choices = Record<ChoiceSlot, string>;
-
-export interface AutomationOptions {
-  autoAccept: boolean;
-  acceptMode: "instant" | "slow";
-  playAgain: boolean;
-  autoLockDelay: number; // whole seconds, 0..20
-  soundEffects: boolean;
-}
-
-export const kDefaultOptions: AutomationOptions = {
-  autoAccept: false,
-  acceptMode: "instant",
-  playAgain: false,
-  autoLockDelay: 0,
-  soundEffects: true,
-};
 
 // The refusal shown as the status line, or null when the start may go ahead. The checks run in
 // this order, so a plan missing both a pick and a ban is told about the pick first.

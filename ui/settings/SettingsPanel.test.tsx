@@ -6,7 +6,7 @@ import { render } from "../testing/render";
 import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { freshPage } from "../testing/page";
 import { storage, type KeyValueBackend } from "../storage/local";
 import { kGuestSession, sessionStore } from "../state/session";

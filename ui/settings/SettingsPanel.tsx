@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "re
 
 import { accountCommands } from "../account/commands";
 import { signOut } from "../account/session";
-import { automationStore, setAutomationOptions } from "../dashboard/automation";
+import { automationStore, setAutomationOptions } from "../state/automation";
 import { pageConfig } from "../lib/page-config";
 import { useServices } from "../services/services";
 import { playSound } from "../sounds";

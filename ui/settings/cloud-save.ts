@@ -1,4 +1,4 @@
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import type { Timers } from "../lib/periodic";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";

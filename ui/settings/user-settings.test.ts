@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
 import { draftStore } from "../state/draft";

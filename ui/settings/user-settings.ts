@@ -1,8 +1,7 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
-import { automationStore } from "../dashboard/automation";
-import { kDefaultOptions, type AutomationOptions } from "../dashboard/start-rules";
+import { automationStore, kDefaultOptions, type AutomationOptions } from "../state/automation";
 import { storage } from "../storage/local";
 import {
   activeProfile,

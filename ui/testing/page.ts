@@ -5,7 +5,7 @@ import { analysisStore } from "../companion/analysis";
 import { championInfoStore } from "../companion/champion-info";
 import { dodgeTimerStore } from "../companion/dodge-timer";
 import { leaderboardStore } from "../community/leaderboard";
-import { automationStore } from "../dashboard/automation";
+import { automationStore } from "../state/automation";
 import { pickerStore } from "../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../dashboard/role-auto-pick";
 import type { SmartBanEvent } from "../services/smart-ban-events";

@@ -3,7 +3,7 @@ import { createStore } from "zustand/vanilla";
 
 import type { Services } from "../../services/services";
 import { draftStore, type ChoiceSlot } from "../../state/draft";
-import { automationStore } from "../automation";
+import { automationStore } from "../../state/automation";
 import { smartBanEvents } from "../../services/smart-ban-events";
 import type { ChampionClass } from "./champion-classes";
 import { keepEarlyKeys } from "./early-keys";
