@@ -1,3 +1,4 @@
 export { CommunityOverlays } from "./CommunityOverlays";
 export { ProfileButton } from "./ProfileButton";
 export { TrophyButton } from "./TrophyButton";
+export { startCommunity } from "./runtime";

@@ -2,4 +2,4 @@ export { DodgeTimerBar } from "./DodgeTimerBar";
 export { SuggestedBans } from "./SuggestedBans";
 export { CompanionOverlays } from "./CompanionOverlays";
 export { toggleChampionInfo } from "./champion-info";
-export { createPageSmartBanSink } from "./runtime";
+export { createPageSmartBanSink, kRiotKeyUpdatedEvent, startCompanion } from "./runtime";

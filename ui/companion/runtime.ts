@@ -1,12 +1,10 @@
-import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
 import { automationStore } from "../state/automation";
 import type { SmartBanSink } from "../services/smart-ban-events";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
-import { overlayStore } from "../state/overlays";
-import { isSignedIn, sessionStore } from "../state/session";
+import { sessionStore } from "../state/session";
 import { storage } from "../storage/local";
 import { clearAnalysisMessages } from "./analysis";
 import { dodgeTimerStore } from "./dodge-timer";
@@ -65,7 +63,8 @@ export async function checkPostGame(
 }
 
 // The companion views' page-lifetime work: the manual dodge timer restored and counted down,
-// the post-game lookup while analytics is on, and the reaction to a new Riot key.
+// the post-game lookup while analytics is on, and the analysis messages dropped on a new Riot
+// key (the leaderboard's own reaction is community/runtime.ts).
 export function startCompanion(services: Services): () => void {
   const { timers } = services;
   let cancelled = false;
@@ -87,35 +86,14 @@ export function startCompanion(services: Services): () => void {
     void checkPostGame(services, () => cancelled);
   }, kPostGameSpacingMs);
 
-  const onKeyUpdated = () => {
-    clearAnalysisMessages();
-    if (overlayStore.getState().leaderboard && isSignedIn(sessionStore.getState().session)) {
-      void loadLeaderboard(services);
-    }
-  };
+  const onKeyUpdated = () => clearAnalysisMessages();
   const target = typeof window !== "undefined" ? window : null;
   target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
 
-  // A change of the leaderboard region while the leaderboard is open reloads it at once.
-  const stopRegion = appStore.subscribe((state, previous) => {
-    if (state.selfRegion === previous.selfRegion) return;
-    if (overlayStore.getState().leaderboard) void loadLeaderboard(services);
-  });
-
-  // The leaderboard is the signed-in account's friends: another account (or none) starts empty,
-  // so it loads its own list at the next opening.
-  const stopAccount = sessionStore.subscribe((state, previous) => {
-    if (state.session.uid === previous.session.uid) return;
-    leaderboardStore.setState({ entries: [], message: "", addText: "" });
-  });
-
   return () => {
     cancelled = true;
-    stopAccount();
     timers.clearInterval(tick);
     timers.clearInterval(postGame);
     target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
-    stopRegion();
-    leaderboardStore.setState({ loading: false });
   };
 }

@@ -3,7 +3,8 @@ import { parseWindowResized } from "../../bridge";
 import { catalogueStore, loadCatalogue } from "../../champions/catalogue";
 import { startArtCache } from "../../champions/art-cache";
 import { dodgeTimerStore } from "../../companion/dodge-timer";
-import { startCompanion } from "../../companion/runtime";
+import { startCompanion } from "../../companion";
+import { startCommunity } from "../../community";
 import { startDashboard } from "../../dashboard/runtime";
 import { pageConfig } from "../../lib/page-config";
 import { hydrateStores, startPersistence } from "./persist";
@@ -133,6 +134,7 @@ export function boot(services: Services = pageServices()): () => void {
   teardowns.push(startAccount(services));
   teardowns.push(startUpdates(services));
   teardowns.push(startCompanion(services));
+  teardowns.push(startCommunity(services));
   teardowns.push(
     services.events.listen("window-resized", (payload) => {
       const resized = parseWindowResized(payload);
