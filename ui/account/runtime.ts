@@ -1,6 +1,5 @@
 import type { Services } from "../services/services";
-import { startCloudSave } from "../settings/cloud-save";
-import { preferencesStore } from "../settings/user-settings";
+import { preferencesStore, startCloudSave } from "../settings";
 import { storage } from "../storage/local";
 import { themeFor } from "../theme/themes";
 import { accountCommands } from "./commands";

@@ -5,11 +5,7 @@ import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, kGuestSession, sessionStore } from "../state/session";
 import { statusStore } from "../state/status";
-import {
-  applyUserSettings,
-  currentCloudSettings,
-  resetToDefaultSettings,
-} from "../settings/user-settings";
+import { applyUserSettings, currentCloudSettings, resetToDefaultSettings } from "../settings";
 import { accountCommands, type LoginResult } from "./commands";
 
 // The session's life: completing a sign-in, the remembered sign-in, the automatic sign-in at

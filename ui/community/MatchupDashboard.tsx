@@ -1,5 +1,4 @@
-import { buildPersonalBanList, useAnalysis } from "../companion/analysis";
-import { rankText } from "../companion/suggestions";
+import { buildPersonalBanList, rankText, useAnalysis } from "../companion";
 import { Overlay } from "../kit/Overlay";
 import { useServices } from "../services/services";
 import { useApp } from "../state/app";

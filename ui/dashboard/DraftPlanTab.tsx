@@ -1,4 +1,4 @@
-import { SuggestedBans } from "../companion/SuggestedBans";
+import { SuggestedBans } from "../companion";
 import { activeProfile, isQueueDown, kQueueOptions, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { useAutomation } from "../state/automation";

@@ -1,8 +1,7 @@
 import { memo, useRef, type DragEvent, type RefObject } from "react";
 
 import { catalogueStore, ChampionPortrait } from "../../champions";
-import { CardExtras } from "../../companion/CardExtras";
-import { toggleChampionInfo } from "../../companion/champion-info";
+import { CardExtras, toggleChampionInfo } from "../../companion";
 import { useServices } from "../../services/services";
 import { useNearView } from "./near-view";
 import { pickerActions, chooseChampion } from "./picker-store";
