@@ -8,7 +8,7 @@ import { createDetachedTransport } from "../bridge/transport";
 import { freshPage } from "../testing/page";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
-import type { AdminUser } from "./admin-commands";
+import type { AdminUser } from "../bridge/admin-commands";
 import { AdminPanel } from "./AdminPanel";
 import { device } from "./test-devices";
 

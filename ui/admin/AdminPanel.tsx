@@ -4,7 +4,7 @@ import { Overlay } from "../kit/Overlay";
 import { overlayStore, useOverlays } from "../state/overlays";
 import { useSession } from "../state/session";
 import { ActionLine } from "./ActionLine";
-import { adminCommands, type AdminUser } from "./admin-commands";
+import { adminCommands, type AdminUser } from "../bridge/admin-commands";
 import { AnnouncementTab } from "./AnnouncementTab";
 import { CreateTab } from "./CreateTab";
 import { DashboardTab } from "./DashboardTab";

@@ -1,6 +1,6 @@
 import { useState } from "react";
 
-import type { AdminCommands, AdminUser } from "./admin-commands";
+import type { AdminCommands, AdminUser } from "../bridge/admin-commands";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 const kAudiences = [

@@ -1,6 +1,6 @@
 import { useState } from "react";
 
-import type { AdminCommands } from "./admin-commands";
+import type { AdminCommands } from "../bridge/admin-commands";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 export function CreateTab({

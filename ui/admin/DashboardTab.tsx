@@ -1,4 +1,4 @@
-import type { AdminUser } from "./admin-commands";
+import type { AdminUser } from "../bridge/admin-commands";
 
 export function DashboardTab({ users }: { users: readonly AdminUser[] }) {
   const banned = users.filter((u) => u.is_banned).length;

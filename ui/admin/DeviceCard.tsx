@@ -1,4 +1,4 @@
-import type { AdminDevice } from "./admin-commands";
+import type { AdminDevice } from "../bridge/admin-commands";
 import { formatDeviceTime } from "./devices";
 
 export interface DeviceCardProps {

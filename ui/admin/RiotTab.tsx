@@ -1,7 +1,7 @@
 import { useState } from "react";
 
 import { ActionLine } from "./ActionLine";
-import type { AdminCommands } from "./admin-commands";
+import type { AdminCommands } from "../bridge/admin-commands";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 // Riot's development and production keys alike begin with this.

@@ -1,4 +1,4 @@
-import type { AdminCommands, AdminUser } from "./admin-commands";
+import type { AdminCommands, AdminUser } from "../bridge/admin-commands";
 import { displayName, errorMessage, fromResult, type ActionMessage } from "./messages";
 
 export interface UsersTabProps {

@@ -1,4 +1,4 @@
-import type { AdminDevice } from "./admin-commands";
+import type { AdminDevice } from "../bridge/admin-commands";
 
 // Device times are seconds since the epoch, as a number or its digits; older records may hold a
 // date text instead. Null when neither reads.

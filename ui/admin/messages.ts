@@ -1,4 +1,4 @@
-import type { CommandResult } from "./admin-commands";
+import type { CommandResult } from "../bridge/admin-commands";
 
 export interface ActionMessage {
   text: string;

@@ -1,4 +1,4 @@
-import type { AdminDevice } from "./admin-commands";
+import type { AdminDevice } from "../bridge/admin-commands";
 
 // A device record as the admin commands answer it, every field empty unless given.
 export function device(id: string, over: Partial<AdminDevice> = {}): AdminDevice {

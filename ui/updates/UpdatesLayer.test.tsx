@@ -13,7 +13,7 @@ import { appStore, type UpdateOffer } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { sessionStore, kGuestSession } from "../state/session";
 import { setupStore } from "../state/setup";
-import type { UpdaterBridge } from "./native";
+import type { UpdaterBridge } from "../bridge/updater";
 import { kAnnouncementPeriodMs, kMinimumVersionPeriodMs, startUpdates } from "./runtime";
 import { AnnouncementCard } from "./AnnouncementCard";
 import { ForcedUpdateLock } from "./ForcedUpdateLock";

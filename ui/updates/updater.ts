@@ -1,6 +1,6 @@
 import { appStore, type UpdaterState } from "../state/app";
 import type { Timers } from "../lib/periodic";
-import type { UpdaterBridge } from "./native";
+import type { UpdaterBridge } from "../bridge/updater";
 
 export const kUpToDateShownMs = 4_000;
 export const kErrorShownMs = 8_000;

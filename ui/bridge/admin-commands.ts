@@ -1,5 +1,5 @@
-import { BridgeError } from "../bridge";
-import { callNative } from "../bridge/core";
+import { BridgeError } from "./";
+import { callNative } from "./core";
 
 // The operator commands the panel calls, typed once. Every one carries the operator's ID token;
 // the native side checks the operator's rights, the panel only shows the answers.

@@ -1,4 +1,4 @@
-import { callNative } from "../bridge/core";
+import { callNative } from "./core";
 
 // The account, device, credential-store and settings commands, with their answers read
 // defensively: a missing or mistyped member reads as empty or false, never as a crash.

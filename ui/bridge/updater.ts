@@ -1,4 +1,4 @@
-import { callNative } from "../bridge/core";
+import { callNative } from "./core";
 import type { UpdateOffer } from "../state/app";
 
 // The shell's updater and the one public configuration read, typed once.
