@@ -5,7 +5,7 @@ import { Emblem } from "../kit/Emblem";
 import { Overlay } from "../kit/Overlay";
 import { storage } from "../storage/local";
 import { overlayStore, useOverlays } from "../state/overlays";
-import { accountCommands, decodeLoginResult } from "../bridge/account-commands";
+import { accountCommands, decodeLoginResult } from "../bridge";
 import {
   errorText,
   friendlyMessage,

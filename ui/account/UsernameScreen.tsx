@@ -3,7 +3,7 @@ import { useState } from "react";
 import { Emblem } from "../kit/Emblem";
 import { appStore } from "../state/app";
 import { sessionStore } from "../state/session";
-import { accountCommands } from "../bridge/account-commands";
+import { accountCommands } from "../bridge";
 import { errorText } from "./rules";
 import { FormMessages } from "./FormMessages";
 import "./account.css";

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { useServices } from "../services/services";
 import { Emblem } from "../kit/Emblem";
 import { useSession } from "../state/session";
-import { accountCommands } from "../bridge/account-commands";
+import { accountCommands } from "../bridge";
 import {
   errorText,
   filterCode,

@@ -2,7 +2,7 @@ import type { Services } from "../services/services";
 import { preferencesStore, startCloudSave } from "../settings";
 import { storage } from "../storage/local";
 import { themeFor } from "../theme/themes";
-import { accountCommands } from "../bridge/account-commands";
+import { accountCommands } from "../bridge";
 import { autoSignIn, startSessionUpkeep } from "./session";
 
 // The account's page-lifetime work, started by boot: the automatic sign-in, the session timers

@@ -7,7 +7,7 @@ import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
-import type { LoginResult } from "../bridge/account-commands";
+import type { LoginResult } from "../bridge";
 import { automationStore } from "../state/automation";
 import { preferencesStore } from "../settings/user-settings";
 import { draftStore } from "../state/draft";

@@ -6,7 +6,7 @@ import { overlayStore } from "../state/overlays";
 import { isSignedIn, kGuestSession, sessionStore } from "../state/session";
 import { statusStore } from "../state/status";
 import { applyUserSettings, currentCloudSettings, resetToDefaultSettings } from "../settings";
-import { accountCommands, type LoginResult } from "../bridge/account-commands";
+import { accountCommands, type LoginResult } from "../bridge";
 
 // The session's life: completing a sign-in, the remembered sign-in, the automatic sign-in at
 // start, the periodic token refresh, the e-mail completion, the device check and sign-out.

@@ -3,12 +3,12 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { installTransport } from "../bridge";
+import type { AdminUser } from "../bridge/admin-commands";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
 import { freshPage } from "../testing/page";
 import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
-import type { AdminUser } from "../bridge/admin-commands";
 import { AdminPanel } from "./AdminPanel";
 import { device } from "./test-devices";
 

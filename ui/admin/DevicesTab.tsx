@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import { ActionLine } from "./ActionLine";
-import type { AdminCommands, AdminDevice, CommandResult } from "../bridge/admin-commands";
+import type { CommandResult } from "../bridge";
+import type { AdminCommands, AdminDevice } from "../bridge/admin-commands";
 import { DeviceCard } from "./DeviceCard";
 import { groupDevices, searchGroups, type DeviceGroup } from "./devices";
 import { errorMessage, errorText, fromResult, type ActionMessage } from "./messages";

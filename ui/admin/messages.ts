@@ -1,4 +1,4 @@
-import type { CommandResult } from "../bridge/admin-commands";
+import type { CommandResult } from "../bridge";
 
 export interface ActionMessage {
   text: string;

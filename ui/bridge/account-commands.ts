@@ -1,11 +1,10 @@
 import { callNative } from "./core";
+import { isRecord, record, resultHead, text, type CommandResult } from "./decode";
 
 // The account, device, credential-store and settings commands, with their answers read
 // defensively: a missing or mistyped member reads as empty or false, never as a crash.
 
-export interface LoginResult {
-  success: boolean;
-  message: string;
+export interface LoginResult extends CommandResult {
   is_admin: boolean;
   is_banned: boolean;
   needs_username: boolean;
@@ -17,11 +16,6 @@ export interface LoginResult {
   // The account had no record and this sign-in wrote its first one: nothing of the player's is
   // in it yet.
   created_record: boolean;
-}
-
-export interface CommandResult {
-  success: boolean;
-  message: string;
 }
 
 export interface RefreshResult extends CommandResult {
@@ -41,19 +35,11 @@ export interface DeviceBanResult {
 
 export type SecretName = "password" | "refresh_token";
 
-function record(value: unknown): Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value)
-    ? (value as Record<string, unknown>)
-    : {};
-}
-const text = (v: unknown) => (typeof v === "string" ? v : "");
-
 export function decodeLoginResult(value: unknown): LoginResult {
   const m = record(value);
   const settings = m["settings"];
   return {
-    success: m["success"] === true,
-    message: text(m["message"]),
+    ...resultHead(value),
     is_admin: m["is_admin"] === true,
     is_banned: m["is_banned"] === true,
     needs_username: m["needs_username"] === true,
@@ -61,22 +47,14 @@ export function decodeLoginResult(value: unknown): LoginResult {
     refresh_token: text(m["refresh_token"]),
     uid: text(m["uid"]),
     username: text(m["username"]),
-    settings:
-      typeof settings === "object" && settings !== null && !Array.isArray(settings)
-        ? (settings as Record<string, unknown>)
-        : null,
+    settings: isRecord(settings) ? settings : null,
     created_record: m["created_record"] === true,
   };
 }
 
-function decodeResult(value: unknown): CommandResult {
-  const m = record(value);
-  return { success: m["success"] === true, message: text(m["message"]) };
-}
-
 function decodeVerification(value: unknown): VerificationResult {
   const m = record(value);
-  const out: VerificationResult = { ...decodeResult(value), verified: m["verified"] === true };
+  const out: VerificationResult = { ...resultHead(value), verified: m["verified"] === true };
   if (typeof m["email"] === "string" && m["email"] !== "") out.email = m["email"];
   return out;
 }
@@ -93,14 +71,14 @@ export const accountCommands = {
     await call("start_google_signin");
   },
   createUser: async (email: string, password: string) =>
-    decodeResult(await call("create_user", { email, password, idToken: "", uid: "" })),
+    resultHead(await call("create_user", { email, password, idToken: "", uid: "" })),
   sendPasswordReset: async (email: string) =>
-    decodeResult(await call("send_password_reset", { email })),
+    resultHead(await call("send_password_reset", { email })),
   refreshToken: async (refreshToken: string): Promise<RefreshResult> => {
     const value = await call("refresh_token", { refreshToken });
     const m = record(value);
     return {
-      ...decodeResult(value),
+      ...resultHead(value),
       id_token: text(m["id_token"]),
       refresh_token: text(m["refresh_token"]),
     };
@@ -112,17 +90,17 @@ export const accountCommands = {
   confirmEmailVerification: async (idToken: string, code: string) =>
     decodeVerification(await call("confirm_email_verification", { idToken, code })),
   setUsername: async (uid: string, idToken: string, username: string) =>
-    decodeResult(await call("set_username", { uid, idToken, username })),
+    resultHead(await call("set_username", { uid, idToken, username })),
   getAccountEmail: async (idToken: string) => text(await call("get_account_email", { idToken })),
   getDeviceId: async () => text(await call("get_device_id")),
   registerDevice: async (deviceId: string, idToken: string, uid: string, appVersion: string) =>
-    decodeResult(await call("register_device", { deviceId, idToken, uid, appVersion })),
+    resultHead(await call("register_device", { deviceId, idToken, uid, appVersion })),
   checkDeviceBan: async (deviceId: string, idToken: string): Promise<DeviceBanResult> => {
     const m = record(await call("check_device_ban", { deviceId, idToken }));
     return { banned: m["banned"] === true, message: text(m["message"]) };
   },
   saveSettings: async (uid: string, idToken: string, settings: Record<string, unknown>) =>
-    decodeResult(await call("save_settings", { uid, idToken, settings })),
+    resultHead(await call("save_settings", { uid, idToken, settings })),
   // The system credential store; "" when nothing is stored. Storing "" removes the secret.
   getSecret: async (name: SecretName) => text(await call("get_saved_secret", { name })),
   setSecret: async (name: SecretName, value: string) => {

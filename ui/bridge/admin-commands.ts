@@ -1,13 +1,9 @@
-import { BridgeError } from "./";
+import { BridgeError } from "./client";
 import { callNative } from "./core";
+import { isRecord, textOrNumber as text, type CommandResult } from "./decode";
 
 // The operator commands the panel calls, typed once. Every one carries the operator's ID token;
 // the native side checks the operator's rights, the panel only shows the answers.
-
-export interface CommandResult {
-  success: boolean;
-  message: string;
-}
 
 export interface AdminUser {
   uid: string;
@@ -31,10 +27,6 @@ export interface AdminDevice {
   created: string;
   last_seen: string;
 }
-
-const isRecord = (v: unknown): v is Record<string, unknown> =>
-  typeof v === "object" && v !== null && !Array.isArray(v);
-const text = (v: unknown) => (typeof v === "string" ? v : typeof v === "number" ? String(v) : "");
 
 function decodeResult(name: string, value: unknown): CommandResult {
   if (!isRecord(value) || typeof value["success"] !== "boolean")

@@ -1,5 +1,6 @@
 import { BridgeError } from "./client";
 import { callNative } from "./core";
+import { boolOrNull, integer, isRecord, resultHead, text, type CommandResult } from "./decode";
 
 export interface ChampionNames {
   pickChamp: string;
@@ -71,12 +72,6 @@ export interface MatchResult {
   champion_id: number;
   champion_name: string;
   result: "win" | "loss";
-}
-
-// The common head of every account, Riot and community answer.
-export interface CommandResult {
-  success: boolean;
-  message: string;
 }
 
 export interface BanSuggestion {
@@ -230,7 +225,7 @@ const decoders: { [K in CommandName]: (value: unknown) => CommandMap[K]["result"
 
 function decodeResult(value: unknown): CommandResult {
   if (!isRecord(value)) throw new BridgeError("the command answered no result object");
-  return { success: value["success"] === true, message: text(value["message"]) };
+  return resultHead(value);
 }
 
 function decodeLeaderboardEntry(e: Record<string, unknown>): LeaderboardEntry {
@@ -251,15 +246,6 @@ function decodeLeaderboardEntry(e: Record<string, unknown>): LeaderboardEntry {
   if (typeof e["error"] === "string") entry.error = e["error"];
   return entry;
 }
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
-const text = (v: unknown) => (typeof v === "string" ? v : "");
-const integer = (v: unknown, fallback = 0) =>
-  typeof v === "number" && Number.isFinite(v) ? v : fallback;
-const boolOrNull = (v: unknown) => (typeof v === "boolean" ? v : null);
 
 function decodeRank(value: unknown): RankRecord | null {
   if (!isRecord(value)) return null;

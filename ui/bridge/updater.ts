@@ -1,7 +1,13 @@
 import { callNative } from "./core";
-import type { UpdateOffer } from "../state/app";
 
 // The shell's updater and the one public configuration read, typed once.
+
+// An update the shell's updater offers: its version and release notes.
+export interface UpdateOffer {
+  version: string;
+  notes: string;
+}
+
 export interface UpdaterBridge {
   // An offer of a newer version, or null when this one is current.
   check(): Promise<UpdateOffer | null>;

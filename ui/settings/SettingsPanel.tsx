@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
-import { accountCommands } from "../bridge/account-commands";
+import { accountCommands } from "../bridge";
 import { signOut } from "../account/session";
 import { automationStore, setAutomationOptions } from "../state/automation";
 import { pageConfig } from "../lib/page-config";

@@ -1,14 +1,10 @@
 import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
+import type { UpdateOffer } from "../bridge";
+
 export type View = "app" | "verify_email" | "setup_username";
 export type WorkspaceTab = "draft" | "automation" | "tools" | "settings";
-
-// An update the shell's updater offers: its version and release notes.
-export interface UpdateOffer {
-  version: string;
-  notes: string;
-}
 
 export interface UpdaterState {
   status: "idle" | "checking" | "available" | "installing" | "up-to-date" | "error";

@@ -4,7 +4,7 @@ import { useApp } from "../state/app";
 import { useSession } from "../state/session";
 import { bypassForSignIn, remindLater, updateNow } from "./forced-update";
 import { lockTexts } from "./minimum-version";
-import { updaterBridge, type UpdaterBridge } from "../bridge/updater";
+import { updaterBridge, type UpdaterBridge } from "../bridge";
 
 // The minimum-version lock. Administrators are never locked, whoever signed in meanwhile.
 export function ForcedUpdateLock({ updater = updaterBridge }: { updater?: UpdaterBridge }) {

@@ -2,18 +2,17 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { installTransport } from "../bridge";
+import { installTransport, type UpdateOffer, type UpdaterBridge } from "../bridge";
 import { createDetachedTransport } from "../bridge/transport";
 import type { PageConfig } from "../lib/page-config";
 import { ServicesProvider } from "../services/services";
 import { freshPage, testServices } from "../testing/page";
 import { storage, type KeyValueBackend } from "../storage/local";
 import { startPersistence } from "../shell/app/persist";
-import { appStore, type UpdateOffer } from "../state/app";
+import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { sessionStore, kGuestSession } from "../state/session";
 import { setupStore } from "../state/setup";
-import type { UpdaterBridge } from "../bridge/updater";
 import { kAnnouncementPeriodMs, kMinimumVersionPeriodMs, startUpdates } from "./runtime";
 import { AnnouncementCard } from "./AnnouncementCard";
 import { ForcedUpdateLock } from "./ForcedUpdateLock";

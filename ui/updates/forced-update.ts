@@ -2,7 +2,7 @@ import type { Timers } from "../lib/periodic";
 import { appStore, type ForcedUpdateState } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { minimumVersionVerdict, readMinimumVersion } from "./minimum-version";
-import type { UpdaterBridge } from "../bridge/updater";
+import type { UpdaterBridge } from "../bridge";
 
 export const kReminderDelayMs = 30 * 60_000;
 

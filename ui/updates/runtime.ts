@@ -8,7 +8,7 @@ import { setupStore } from "../state/setup";
 import type { Services } from "../services/services";
 import { announcementFor } from "./announcement";
 import { applyMinimumVersion } from "./forced-update";
-import { getAppConfig, updaterBridge, type UpdaterBridge } from "../bridge/updater";
+import { getAppConfig, updaterBridge, type UpdaterBridge } from "../bridge";
 import { releaseNotesDecision } from "./release-notes";
 import { checkOrInstall, type UpdaterDeps } from "./updater";
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { browserTimers } from "../lib/periodic";
-import { appStore, type UpdateOffer } from "../state/app";
-import type { UpdaterBridge } from "../bridge/updater";
+import type { UpdateOffer, UpdaterBridge } from "../bridge";
+import { appStore } from "../state/app";
 import { checkOrInstall, dismissUpdateBar, repair, type UpdaterDeps } from "./updater";
 
 // A scripted updater: each check answers the next scripted result (an offer, null, or an error).

@@ -1,6 +1,6 @@
 import { appStore, type UpdaterState } from "../state/app";
 import type { Timers } from "../lib/periodic";
-import type { UpdaterBridge } from "../bridge/updater";
+import type { UpdaterBridge } from "../bridge";
 
 export const kUpToDateShownMs = 4_000;
 export const kErrorShownMs = 8_000;
