@@ -12,7 +12,7 @@ import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { automationStore } from "../state/automation";
-import { preferencesStore } from "../settings/user-settings";
+import { preferencesStore } from "../settings";
 import { AccountMenu } from "../shell/frame/AccountMenu";
 import { draftStore } from "../state/draft";
 import { kGuestSession, sessionStore } from "../state/session";

@@ -6,7 +6,7 @@ import { installTransport } from "../bridge";
 import type { TestTransport } from "../bridge/test-transport";
 import { createDetachedTransport } from "../bridge/transport";
 import { callsOf, freshDashboard, type DashboardPage } from "../testing/dashboard";
-import { DraftPlanTab } from "../dashboard/DraftPlanTab";
+import { DraftPlanTab } from "../dashboard";
 import { ServicesProvider } from "../services/services";
 import { appStore } from "../state/app";
 import { activeProfile, defaultProfile, draftStore } from "../state/draft";

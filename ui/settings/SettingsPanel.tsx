@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
 import { accountCommands } from "../bridge";
+// eslint-disable-next-line import-x/no-restricted-paths -- moves to account/ with the settings split
 import { signOut } from "../account/session";
 import { automationStore, setAutomationOptions } from "../state/automation";
 import { pageConfig } from "../lib/page-config";

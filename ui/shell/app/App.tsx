@@ -2,7 +2,8 @@ import { useEffect, useState, type ReactNode } from "react";
 import { flushSync } from "react-dom";
 
 import { DeviceBanScreen } from "../../account/DeviceBanScreen";
-import { AppBackground, SettingsOverlay } from "../../settings";
+import { AppBackground } from "../../settings";
+import { SettingsOverlay } from "../../settings/SettingsOverlay";
 
 import { useApp } from "../../state/app";
 import { usePickerTarget } from "../../dashboard/picker/picker-store";

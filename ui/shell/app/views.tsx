@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 
 import { GuestSignInLink } from "../../account/GuestSignInLink";
-import { SettingsPanel } from "../../settings";
+import { SettingsPanel } from "../../settings/lazy-panel";
 import { appStore } from "../../state/app";
 
 import { DraftPlanTab } from "../../dashboard/DraftPlanTab";
