@@ -2,13 +2,11 @@ import { useState } from "react";
 
 import { ActionLine } from "./ActionLine";
 import type { AdminCommands } from "../bridge/admin-commands";
+import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 // Riot's development and production keys alike begin with this.
 export const kRiotKeyPrefix = "RGAPI-";
-
-// Heard by the community screens, which read the stored key again.
-export const kRiotKeyUpdated = "riot-key-updated";
 
 export function RiotTab({ commands }: { commands: AdminCommands }) {
   const [key, setKey] = useState("");
@@ -26,7 +24,7 @@ export function RiotTab({ commands }: { commands: AdminCommands }) {
       setMessage(fromResult(result));
       if (result.success) {
         setKey("");
-        window.dispatchEvent(new Event(kRiotKeyUpdated));
+        window.dispatchEvent(new Event(kRiotKeyUpdatedEvent));
       }
     } catch (error) {
       setMessage(errorMessage(error));

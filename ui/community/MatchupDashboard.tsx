@@ -1,4 +1,5 @@
-import { buildPersonalBanList, rankText, useAnalysis } from "../companion";
+import { buildPersonalBanList, useAnalysis } from "../companion";
+import { rankText } from "../lib/rank-text";
 import { Overlay } from "../kit/Overlay";
 import { useServices } from "../services/services";
 import { useApp } from "../state/app";

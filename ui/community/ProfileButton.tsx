@@ -1,7 +1,7 @@
 import { createPortal } from "react-dom";
 
 import type { RiotProfile } from "../bridge";
-import { rankText } from "../companion";
+import { rankText } from "../lib/rank-text";
 import { overlayZIndex } from "../kit/overlay-order";
 import { appStore } from "../state/app";
 import { ProfileIcon } from "./ProfileIcon";

@@ -1,4 +1,4 @@
-import { rankText } from "../companion";
+import { rankText } from "../lib/rank-text";
 import { useServices } from "../services/services";
 import { useLcu } from "../state/lcu";
 import { ProfileIcon } from "./ProfileIcon";

@@ -1,4 +1,3 @@
 export { CommunityOverlays } from "./CommunityOverlays";
 export { ProfileButton } from "./ProfileButton";
 export { TrophyButton } from "./TrophyButton";
-export { startCommunity } from "./runtime";

@@ -2,7 +2,7 @@ import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
 import type { LeaderboardEntry } from "../bridge";
-import { capitalised } from "../companion";
+import { capitalised } from "../lib/rank-text";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { isSignedIn, sessionStore } from "../state/session";

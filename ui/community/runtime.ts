@@ -1,4 +1,4 @@
-import { kRiotKeyUpdatedEvent } from "../companion";
+import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";

@@ -1,5 +1,6 @@
 import { automationStore } from "../state/automation";
 import type { SmartBanSink } from "../services/smart-ban-events";
+import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
@@ -15,8 +16,6 @@ import {
   withRecordedGame,
   type SmartBanContext,
 } from "./smart-ban";
-
-export const kRiotKeyUpdatedEvent = "riot-key-updated";
 
 // What the smart-ban events are sent with, read at the moment of each event.
 export function pageSmartBanContext(): SmartBanContext {

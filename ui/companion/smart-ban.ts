@@ -3,7 +3,7 @@ import type { PendingMatch } from "../state/automation";
 import type { SmartBanEvent } from "../services/smart-ban-events";
 import { activeProfile, queueAt, type DraftState } from "../state/draft";
 import type { Session } from "../state/session";
-import { rankText } from "./suggestions";
+import { rankText } from "../lib/rank-text";
 
 // Anonymous smart-ban analytics: every event carries the base fields of the current plan, laid
 // under its own fields, and is sent only while the player allows it.

@@ -4,7 +4,6 @@ import {
   chipTargetSlot,
   counterSuggestions,
   isProblemMessage,
-  rankText,
   reasonLine,
   splitRiotId,
   threatStrength,
@@ -12,6 +11,7 @@ import {
   winRateTone,
   type CounterInputs,
 } from "./suggestions";
+import { rankText } from "../lib/rank-text";
 
 const plan = (over: Partial<CounterInputs>): CounterInputs => ({
   pick: "",

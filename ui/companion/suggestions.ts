@@ -1,4 +1,3 @@
-import type { RankRecord } from "../bridge";
 import { counterRow } from "./counter-table";
 
 // The pure rules behind the ban chips, the threat rows and the rank texts.
@@ -83,16 +82,6 @@ export function threatStrength(gamesVs: number): "strong" | "emerging" | "early"
 export function winRateTone(percent: number): "red" | "orange" | "muted" {
   if (percent < 40) return "red";
   return percent < 50 ? "orange" : "muted";
-}
-
-export function capitalised(tier: string): string {
-  return tier.charAt(0).toUpperCase() + tier.slice(1).toLowerCase();
-}
-
-export function rankText(entry: RankRecord | null | undefined): string {
-  if (!entry || entry.tier === "" || entry.tier.toUpperCase() === "UNRANKED") return "Unranked";
-  const division = entry.division ? ` ${entry.division}` : "";
-  return `${capitalised(entry.tier)}${division} - ${entry.league_points} LP`;
 }
 
 // The name and tag of a pasted "Name#Tag": the text up to the first "#" and the text between the

@@ -1,8 +1,9 @@
-import { SuggestedBans } from "../companion";
 import { activeProfile, isQueueDown, kQueueOptions, queueAt, useDraft } from "../state/draft";
 import { useLcu } from "../state/lcu";
 import { useAutomation } from "../state/automation";
 import "./dashboard.css";
+// After the dashboard's styles, so the companion's come later in the page's one style sheet.
+import { SuggestedBans } from "../companion";
 import { ProfileMenu } from "./ProfileMenu";
 import { boundProfile, profileActions } from "./profiles";
 import { draftPreview, rankedQueueLine } from "./readiness";

@@ -1,5 +1,5 @@
 import { commands, endEventReplay, listen, shell } from "../../bridge";
-import { createPageSmartBanSink } from "../../companion";
+import { createPageSmartBanSink } from "../../companion/runtime";
 import { voiceLines } from "../../dashboard/picker/voice-lines";
 import { browserTimers } from "../../lib/periodic";
 import type { Services } from "../../services/services";
