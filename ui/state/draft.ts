@@ -10,7 +10,7 @@ import {
 
 // The draft plan: the queue to play, the named sets of picks and bans, the queue bindings and
 // the role plans. The dashboard edits it; first-run setup and the Riot-account switch read and
-// restore it. It starts from defaults: boot restores what was stored (storage/persist.ts).
+// restore it. It starts from defaults: boot restores what was stored (shell/app/persist.ts).
 
 export interface QueueOption {
   label: string;

@@ -2,7 +2,7 @@ import { useStore } from "zustand";
 import { createStore } from "zustand/vanilla";
 
 // Which overlays are open. The frame decides their order and backdrop behaviour
-// (shell/overlay-order.ts); the screens only open and close them.
+// (kit/overlay-order.ts); the screens only open and close them.
 export interface OverlayFlags {
   signIn: boolean;
   settings: boolean;

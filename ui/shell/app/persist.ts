@@ -8,7 +8,7 @@ import { storage } from "../../storage/local";
 // The stores and local storage meet here and nowhere else: boot restores every stored value
 // into its store once, and from then on each stored key has one writer, a subscription to the
 // store value it mirrors, written on every change. The Riot account's settings are the one
-// delayed write; they belong to the account switch (shell/riot-account.ts).
+// delayed write; they belong to the account switch (riot-account.ts).
 
 export function hydrateStores(): void {
   appStore.setState((state) => ({
