@@ -44,6 +44,11 @@ const kLayerZones = [
     message: "What lies under the features never imports a feature or the shell.",
   },
   {
+    target: "./shell/frame",
+    from: "./shell/app",
+    message: "The composition root places the frame; the frame never imports it.",
+  },
+  {
     target: [...kFeatures, ...kLower, "shell"].map(folder),
     from: "./testing",
     message: "The test harness is for tests only.",
