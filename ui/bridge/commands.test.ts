@@ -1,8 +1,8 @@
 import { afterAll, beforeEach, describe, expect, it } from "vitest";
 
 import { commands, shell, installTransport } from ".";
-import programCommands from "../../src/shell/program_commands.cpp?raw";
-import shellOperations from "../../src/shell/shell_operations.cpp?raw";
+import programCommands from "../../src/shell/commands/program_commands.cpp?raw";
+import shellOperations from "../../src/shell/commands/shell_operations.cpp?raw";
 import { createDetachedTransport } from "./transport";
 import { TestTransport } from "./test-transport";
 

@@ -1,0 +1,53 @@
+#pragma once
+
+// The commands that start, update and stop the automation, and the stand-alone ready-check
+// accepter. All state lives in AppState; each command returns at once.
+
+#include <chrono>
+#include <memory>
+#include <stop_token>
+
+#include "engine/automation_config.hpp"
+#include "engine/champion_choices.hpp"
+#include "engine/run_flag.hpp"
+#include "lcu/lcu_connector.hpp"
+#include "shell/commands/app_state.hpp"
+#include "util/event_sink.hpp"
+
+namespace brisvane::shell {
+
+// What the automation's long-lived tasks reach. `events` must outlive `app`, whose destruction
+// ends those tasks.
+struct AutomationContext {
+  AppState& app;
+  std::shared_ptr<const lcu::LcuConnector> connector;
+  util::EventSink& events;
+};
+
+// The accept loop's pause between passes.
+inline constexpr std::chrono::milliseconds kAcceptPass{500};
+
+// The final status of a run that ended by an error rather than by a stop.
+inline constexpr std::string_view kRunFailedMessage = "Automation stopped after an error.";
+
+// Stores the six names and stops the run under way; the new run begins on its own thread once
+// the previous one has ended (its own stop path cancels the search and reports "Stopped."), so
+// the previous run can never act once the new one has begun. A run that fails reports
+// kRunFailedMessage (running false) as its last status.
+void start_automation(const AutomationContext& context, engine::AutomationConfig config);
+// Clears the running flag; the run notices at once and stops itself.
+void stop_automation(AppState& app);
+void update_automation_champions(AppState& app, engine::ChampionChoices choices);
+// On: starts the accept loop unless one is already on. Off: the loop ends at once. At most one
+// loop acts at any moment.
+void set_auto_accept(const AutomationContext& context, bool enabled);
+
+// One accepter (engine::accept_loop): until `enabled` is cleared or `stop` is requested, reads
+// the game-flow phase on one kept connection and accepts a ready check, emitting
+// "auto-accept-fired" (true) after each successful accept, then pauses up to kAcceptPass (less
+// when the client announces a change; in the search or the game, with the stream live, up to
+// engine::kSafetyRead).
+void auto_accept_loop(const lcu::LcuConnector& connector, util::EventSink& events,
+                      const engine::RunFlag& enabled, std::stop_token stop);
+
+}  // namespace brisvane::shell
