@@ -22,6 +22,8 @@
 namespace brisvane::shell {
 namespace {
 
+using engine::kAcceptPass;
+using engine::kRunFailedMessage;
 using nlohmann::json;
 using testing::command;
 using testing::EventRecorder;

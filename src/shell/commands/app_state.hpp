@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "engine/automation_commands.hpp"
 #include "engine/champion_choices.hpp"
 #include "engine/run_flag.hpp"
 
@@ -23,16 +24,8 @@ namespace brisvane::shell {
 // to end. A stop or a later start cuts the pause short.
 inline constexpr std::chrono::milliseconds kStartPause{200};
 
-class AppState {
+class AppState final : public engine::AutomationControl {
  public:
-  // One automation run: blocks until `running` is cleared. May throw; the state turns that into
-  // the end of the run.
-  using RunBody = std::function<void(std::shared_ptr<engine::RunFlag> running,
-                                     std::shared_ptr<const engine::SharedChoices> choices)>;
-  // One accept loop: passes until `enabled` is cleared or `stop` is requested. May throw; the
-  // state turns that into auto-accept switched off.
-  using AcceptLoopBody = std::function<void(const engine::RunFlag& enabled, std::stop_token stop)>;
-
   explicit AppState(std::chrono::milliseconds start_pause = kStartPause)
       : start_pause_(start_pause) {}
   AppState(const AppState&) = delete;
@@ -44,15 +37,15 @@ class AppState {
   // pause, the new run waits until the previous one has ended, then sets the running flag and
   // runs `body`, unless a stop or a later start came meanwhile: a stop always wins over every
   // start before it, and of two starts only the later one runs.
-  void start_automation(engine::ChampionChoices choices, RunBody body);
+  void start_automation(engine::ChampionChoices choices, RunBody body) override;
   // Clears the running flag; a run notices at once and stops itself, a start not yet running
   // never runs.
-  void stop_automation();
+  void stop_automation() override;
   // The names a run picks up on its next cycle.
-  void update_champions(engine::ChampionChoices choices);
+  void update_champions(engine::ChampionChoices choices) override;
   // On: starts an accept loop unless the switch is already on; the new loop first waits for the
   // one switched off before it. Off: the loop under way ends at once.
-  void set_auto_accept(bool enabled, AcceptLoopBody body);
+  void set_auto_accept(bool enabled, AcceptLoopBody body) override;
 
   // True from a start until the next stop (or the end of a run that failed).
   bool automation_on() const;

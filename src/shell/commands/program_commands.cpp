@@ -90,7 +90,7 @@ account::GoogleSignInConfig google_sign_in_config(const Settings& settings) {
 }
 
 CommandTable program_commands(const ProgramContext& context) {
-  const AutomationContext automation{context.app, context.connector, context.events};
+  const engine::AutomationContext automation{context.app, context.connector, context.events};
   const auto connector = context.connector;
   AppState& app = context.app;
   const AttachedWindow& window = context.window;
@@ -190,23 +190,23 @@ CommandTable program_commands(const ProgramContext& context) {
                config.accept_mode = args.text("acceptMode");
                config.play_again = args.boolean("playAgain");
                config.auto_lock_delay_s = args.unsigned_integer("autoLockDelay");
-               start_automation(automation, std::move(config));
+               engine::start_automation(automation, std::move(config));
                return null_result();
              }});
   table.add({"stop_automation", {}, Mode::synchronous, [&app](const Args&) -> CommandResult {
-               stop_automation(app);
+               engine::stop_automation(app);
                return null_result();
              }});
   table.add({"update_automation_champions", kChampionArgs, Mode::synchronous,
              [&app](const Args& args) -> CommandResult {
-               update_automation_champions(app, read_choices(args));
+               engine::update_automation_champions(app, read_choices(args));
                return null_result();
              }});
   table.add({"set_auto_accept",
              {{"enabled", ArgKind::boolean}},
              Mode::synchronous,
              [automation](const Args& args) -> CommandResult {
-               set_auto_accept(automation, args.boolean("enabled"));
+               engine::set_auto_accept(automation, args.boolean("enabled"));
                return null_result();
              }});
 
