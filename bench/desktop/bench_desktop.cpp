@@ -47,6 +47,7 @@
 #include "shell/hosts/gtk/desktop_shell.hpp"
 #include "shell/hosts/gtk/page_scripts.hpp"
 #include "shell/program/page_config.hpp"
+#include "shell/program/service_configs.hpp"
 #include "shell/program/settings.hpp"
 #include "support/lcu_sim_process.hpp"
 #include "support/temp_dir.hpp"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's commands (kind "command"), registered in one table: each command once, with its
-// arguments and its handler. A new command is one more entry in program_commands().
+// arguments and its handler. A new command is one more entry in its group's file
+// (command_groups.hpp lists the groups).
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,6 @@
 #include "shell/bridge/attached_window.hpp"
 #include "shell/bridge/command_table.hpp"
 #include "shell/commands/app_state.hpp"
-#include "shell/program/settings.hpp"
 #include "util/event_sink.hpp"
 
 namespace brisvane::shell {
@@ -39,14 +39,5 @@ struct ProgramContext {
 };
 
 CommandTable program_commands(const ProgramContext& context);
-
-// The cloud services' addresses and keys from the settings.
-account::CloudConfig cloud_config(const Settings& settings);
-
-// The browser sign-in's settings.
-account::GoogleSignInConfig google_sign_in_config(const Settings& settings);
-// The Riot web API's address template, the developer portal, the document store and the
-// companion service from the settings.
-riot::RiotConfig riot_config(const Settings& settings);
 
 }  // namespace brisvane::shell

@@ -32,6 +32,7 @@
 #include "shell/commands/updater_operations.hpp"
 #include "shell/program/command_line.hpp"
 #include "shell/program/run_modes.hpp"
+#include "shell/program/service_configs.hpp"
 #include "shell/program/settings.hpp"
 #include "updater/manifest.hpp"
 #include "updater/updater.hpp"
