@@ -12,6 +12,8 @@
 #include <shellapi.h>
 // clang-format on
 
+#include "shell/hosts/windows/desktop_window.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,15 +21,12 @@
 #include <optional>
 #include <thread>
 
-#include "platform/url_opener.hpp"
 #include "platform/windows_text.hpp"
 #include "shell/hosts/serve/serve_server.hpp"
 #include "shell/hosts/serve/serve_window_control.hpp"
 #include "shell/hosts/serve/token.hpp"
 #include "shell/hosts/windows/web_view_knobs.hpp"
 #include "shell/hosts/windows/webview_library.hpp"
-#include "shell/program/page_config.hpp"
-#include "shell/program/run_modes.hpp"
 #include "ui_assets/ui_assets.hpp"
 
 namespace brisvane::shell {
@@ -259,42 +258,22 @@ bool add_tray_icon(HWND window, NOTIFYICONDATAW& icon) {
   return Shell_NotifyIconW(NIM_ADD, &icon) != FALSE;
 }
 
-// Serve mode, its address handed to the default browser.
-int run_in_browser(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
-                   const Settings& settings) {
-  return run_serve(bridge, window, asset_urls, settings, CommandLine{},
-                   [](const std::string& address) {
-                     auto opened = platform::open_url(address);
-                     if (!opened) {
-                       std::cerr << "brisvane: the browser could not be opened (" << opened.error()
-                                 << "); open the address above yourself\n";
-                     }
-                   });
-}
-
 }  // namespace
 
-// The web view's processes take nothing from this one's environment that needs setting.
-void prepare_desktop_process() {}
-
-int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
-                const Settings& settings) {
+util::Result<int, std::string> run_desktop_window(Bridge& bridge, AttachedWindow& window,
+                                                  AssetUrls& asset_urls,
+                                                  const DesktopWindowOptions& window_options) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   auto library = win::WebviewLibrary::load(win::bundled_webview_path());
-  if (!library) {
-    std::cerr << "brisvane: " << library.error()
-              << "; opening Brisvane in the default browser instead\n";
-    return run_in_browser(bridge, window, asset_urls, settings);
-  }
+  if (!library) return util::Result<int, std::string>::failure(library.error());
   const win::WebviewApi& api = library.value()->api();
 
   HWND main_window = create_main_window();
   win::webview_t view = main_window != nullptr ? api.create(0, &main_window) : nullptr;
   if (view == nullptr) {
     if (main_window != nullptr) DestroyWindow(main_window);
-    std::cerr << "brisvane: the WebView2 runtime is not available on this computer; opening "
-                 "Brisvane in the default browser instead\n";
-    return run_in_browser(bridge, window, asset_urls, settings);
+    return util::Result<int, std::string>::failure(
+        "the WebView2 runtime is not available on this computer");
   }
 
   auto token = random_token();
@@ -306,9 +285,9 @@ int run_desktop(Bridge& bridge, AttachedWindow& window, AssetUrls& asset_urls,
   ServeWindowControl unused_calls;
   ServeOptions options;
   options.token = *token;
-  options.page_config_script = page_config_script(settings);
+  options.page_config_script = window_options.page_config_script;
   options.assets = ui_assets::find;
-  options.data_dir = settings.data_dir;
+  options.data_dir = window_options.data_dir;
   ServeServer server(bridge, unused_calls, std::move(options));
   const auto port = server.bind(0);
   if (!port) {
