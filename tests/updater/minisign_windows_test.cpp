@@ -10,7 +10,7 @@
 #include <string>
 
 #include "updater/minisign.hpp"
-#include "windows_env.hpp"
+#include "windows/windows_env.hpp"
 
 namespace brisvane::updater {
 namespace {
