@@ -20,15 +20,20 @@ export class RiotIdFields {
 // The Automation tab's Personal Ban List card: the build button, its status and the threats.
 export class PersonalBanList {
   readonly root: Locator;
-  readonly build: Locator;
   readonly status: Locator;
-  readonly threats: Locator;
 
   constructor(page: Page) {
     this.root = page.getByRole("region", { name: "Personal Ban List" });
-    this.build = this.root.getByRole("button", { name: "Build My Ban List" });
     this.status = this.root.getByRole("status");
-    this.threats = this.root.getByTestId("threat-row");
+  }
+
+  async build() {
+    await this.root.getByRole("button", { name: "Build My Ban List" }).click();
+  }
+
+  // The threats in the card's order, 0 the first.
+  threat(index: number): Locator {
+    return this.root.getByTestId("threat-row").nth(index);
   }
 }
 

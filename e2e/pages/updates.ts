@@ -60,17 +60,17 @@ export class Announcement {
   }
 }
 
-// The minimum-version lock: first an offer with reminders, then the lock without any.
+// The minimum-version lock: one layer, first an offer with reminders, then the lock without any.
 export class ForcedUpdate {
   readonly layer: Locator;
   readonly offer: Locator;
   readonly locked: Locator;
   readonly lockedReminders: Locator;
 
-  constructor(readonly page: Page) {
+  constructor(page: Page) {
     this.layer = page.locator('[data-overlay="forced-update"]');
-    this.offer = page.getByRole("dialog", { name: "Critical Update Available" });
-    this.locked = page.getByRole("dialog", { name: "Update Required to Continue" });
+    this.offer = this.layer.getByRole("dialog", { name: "Critical Update Available" });
+    this.locked = this.layer.getByRole("dialog", { name: "Update Required to Continue" });
     this.lockedReminders = this.locked.getByRole("button", { name: /Remind me/ });
   }
 
@@ -80,6 +80,6 @@ export class ForcedUpdate {
 
   // "3 reminders", "1 reminder": the count the button says is left.
   remindLater(left: string): Locator {
-    return this.page.getByRole("button", { name: `Remind me in 30 min (${left} left)` });
+    return this.offer.getByRole("button", { name: `Remind me in 30 min (${left} left)` });
   }
 }

@@ -67,12 +67,12 @@ test("a new player builds a personal ban list and accepts a threat into the ban 
   await board.close.click();
 
   const card = new PersonalBanList(appPage);
-  await card.build.click();
+  await card.build();
   await expect(card.status).toHaveText(/^Built your personal ban list from \d+ games\.$/, {
     timeout: 15_000,
   });
   await expect(card.root).toContainText(/Top threats from \d+ games - click to ban/);
-  const first = card.threats.first();
+  const first = card.threat(0);
   await expect(first).toContainText("Zed");
   await expect(first).toContainText("2/2 losses - emerging");
   await first.click();
