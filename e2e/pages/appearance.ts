@@ -1,5 +1,7 @@
 import { expect, type Locator, type Page } from "@playwright/test";
 
+import { Account } from "./account";
+
 // The six themes, in the settings' order.
 export const kThemes = [
   "dark-gold",
@@ -22,12 +24,7 @@ export class Appearance {
   }
 
   async chooseTheme(key: ThemeKey) {
-    await this.page.locator("button.account-button").click();
-    await this.page
-      .getByRole("menu", { name: "Account" })
-      .getByRole("menuitem", { name: "Settings" })
-      .click();
-    await expect(this.settings).toBeVisible();
+    await new Account(this.page).openSettings();
     await this.settings
       .getByRole("navigation", { name: "Settings sections" })
       .getByRole("button", { name: "Appearance" })

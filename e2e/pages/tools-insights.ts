@@ -1,24 +1,36 @@
-import { expect, type Locator, type Page } from "@playwright/test";
+import { expect, type Page } from "@playwright/test";
+
+import { TitleBar } from "./title-bar";
 
 // The Tools & Insights tab's cards: Smart Bans, Match Analysis with its top-threats popover, and
 // Riot Profile & Leaderboard; and the matchup dashboard they open.
 export class ToolsInsights {
-  readonly smartBans: Locator;
-  readonly matchAnalysis: Locator;
-  readonly threats: Locator;
-  readonly profileLeaderboard: Locator;
-  readonly matchup: Locator;
+  constructor(readonly page: Page) {}
 
-  constructor(readonly page: Page) {
-    this.smartBans = page.getByRole("region", { name: "Smart Bans" });
-    this.matchAnalysis = page.getByRole("region", { name: "Match Analysis" });
-    this.threats = this.matchAnalysis.getByRole("dialog", { name: "Top Threats" });
-    this.profileLeaderboard = page.getByRole("region", { name: "Riot Profile & Leaderboard" });
-    this.matchup = page.getByTestId("matchup-dashboard");
+  get smartBans() {
+    return this.page.getByRole("region", { name: "Smart Bans" });
+  }
+
+  get matchAnalysis() {
+    return this.page.getByRole("region", { name: "Match Analysis" });
+  }
+
+  get threats() {
+    return this.matchAnalysis.getByRole("dialog", { name: "Top Threats" });
+  }
+
+  get profileLeaderboard() {
+    return this.page.getByRole("region", { name: "Riot Profile & Leaderboard" });
+  }
+
+  get matchup() {
+    return this.page.getByTestId("matchup-dashboard");
   }
 
   // The Riot ID and region the analyses ask about (the region is the leaderboard's drop-down).
+  // The League client's profile is read first: it fills the Riot ID once, before the test's own.
   async useRiotId(name: string, tag: string, regionLabel: string) {
+    await expect(new TitleBar(this.page).profile).toBeVisible({ timeout: 12_000 });
     await this.matchAnalysis
       .getByRole("textbox", { name: "Match analysis Riot ID name" })
       .fill(name);

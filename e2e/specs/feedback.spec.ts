@@ -66,14 +66,8 @@ test("Smart Bans and the matchup dashboard answer where they were pressed", asyn
   cloud,
   artifactPath,
 }) => {
-  test.setTimeout(60_000);
-  const player = await makeAccount(cloud, "Ember");
-  const account = new Account(appPage);
-  await account.openSignIn();
-  await account.signIn(player.email, player.password, false);
-  await account.expectSignedInAs(player.username);
+  await new Account(appPage).signInAs(await makeAccount(cloud, "Ember"));
   const app = new App(appPage);
-  await expect(app.titleBar.profile).toBeVisible({ timeout: 12_000 });
   await app.workspace.openTab("Tools & Insights");
   const tools = new ToolsInsights(appPage);
   await tools.useRiotId("Zephyrix", "NA1", "NA");

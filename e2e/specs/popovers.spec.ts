@@ -15,10 +15,13 @@ const test = base.extend<object, { updateHost: UpdateHost }>({
   updateHost: [
     async ({}, use) => {
       const host = await UpdateHost.start("1.0.69");
-      await use(host);
-      await host.stop();
+      try {
+        await use(host);
+      } finally {
+        await host.stop();
+      }
     },
-    { scope: "worker", timeout: 30_000 },
+    { timeout: 30_000, scope: "worker" },
   ],
   stackOptions: [
     async ({ cloud, riotUrl, updateHost }, use) => {
@@ -72,18 +75,14 @@ function reachable(page: Page, except: Locator): Promise<{ what: string; box: Bo
 }
 
 test("the top-threats popover stays inside the Match Analysis card", async ({
-  appPage,
   cloud,
+  appPage,
   artifactPath,
 }) => {
+  // Sign-in and the analysis each wait on the stand-ins.
   test.setTimeout(60_000);
-  const player = await makeAccount(cloud, "Lantern");
-  const account = new Account(appPage);
-  await account.openSignIn();
-  await account.signIn(player.email, player.password, false);
-  await account.expectSignedInAs(player.username);
+  await new Account(appPage).signInAs(await makeAccount(cloud, "Lantern"));
   const app = new App(appPage);
-  await expect(app.titleBar.profile).toBeVisible({ timeout: 12_000 });
   await new DraftPlan(appPage).choose("Primary Pick", "Ahri");
   await app.workspace.openTab("Tools & Insights");
   const tools = new ToolsInsights(appPage);
