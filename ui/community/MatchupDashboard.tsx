@@ -1,4 +1,5 @@
 import { buildPersonalBanList, useAnalysis } from "../companion/analysis";
+import { BanListStatus } from "../companion/BanListResult";
 import { rankText } from "../companion/suggestions";
 import { Overlay } from "../shell/Overlay";
 import { useServices } from "../shell/services";
@@ -89,6 +90,7 @@ export function MatchupDashboard() {
             <p className="card-muted">Analyze your selected picks to build this dashboard.</p>
           )}
         </section>
+        <BanListStatus />
         <button
           type="button"
           className="btn btn-primary"
