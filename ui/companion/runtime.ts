@@ -7,6 +7,7 @@ import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, sessionStore } from "../state/session";
+import { preferencesStore } from "../state/settings";
 import { storage } from "../storage/local";
 import { clearAnalysisMessages } from "./analysis";
 import { dodgeTimerStore } from "./dodge-timer";
@@ -24,7 +25,7 @@ export const kRiotKeyUpdatedEvent = "riot-key-updated";
 export function pageSmartBanContext(): SmartBanContext {
   const app = appStore.getState();
   return {
-    analyticsEnabled: storage.contributeAnalytics.get(),
+    analyticsEnabled: preferencesStore.getState().contributeAnalytics,
     session: sessionStore.getState().session,
     deviceId: app.deviceBan.deviceId || storage.deviceId.get() || "",
     draft: draftStore.getState(),
@@ -78,7 +79,8 @@ export function startCompanion(services: Services): () => void {
   const kSlackMs = 1000;
   let lastLookup = -Infinity;
   const postGame = timers.setInterval(() => {
-    if (!lcuStore.getState().lcuConnected || !storage.contributeAnalytics.get()) return;
+    if (!lcuStore.getState().lcuConnected || !preferencesStore.getState().contributeAnalytics)
+      return;
     const pending = automationStore.getState().pendingMatch;
     if (!pending || pending.pick === "" || pending.ban === "") return;
     const now = services.now();
