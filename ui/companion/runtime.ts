@@ -1,6 +1,7 @@
 import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
 import { automationStore } from "../dashboard/automation";
 import type { SmartBanSink } from "../dashboard/smart-ban-events";
+import { onRiotKeyUpdated } from "../lib/riot-key-updated";
 import type { Services } from "../shell/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
@@ -18,8 +19,6 @@ import {
   withRecordedGame,
   type SmartBanContext,
 } from "./smart-ban";
-
-export const kRiotKeyUpdatedEvent = "riot-key-updated";
 
 // What the smart-ban events are sent with, read at the moment of each event.
 export function pageSmartBanContext(): SmartBanContext {
@@ -95,8 +94,7 @@ export function startCompanion(services: Services): () => void {
       void loadLeaderboard(services);
     }
   };
-  const target = typeof window !== "undefined" ? window : null;
-  target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+  const stopKeyUpdated = onRiotKeyUpdated(onKeyUpdated);
 
   // A change of the leaderboard region while the leaderboard is open reloads it at once.
   const stopRegion = appStore.subscribe((state, previous) => {
@@ -116,7 +114,7 @@ export function startCompanion(services: Services): () => void {
     stopAccount();
     timers.clearInterval(tick);
     timers.clearInterval(postGame);
-    target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+    stopKeyUpdated();
     stopRegion();
     leaderboardStore.setState({ loading: false });
   };
