@@ -17,7 +17,7 @@ import { BackgroundSection } from "./BackgroundSection";
 import { DataSection } from "./DataSection";
 import { ProfileIconSection } from "./ProfileIconSection";
 import { draftFrom, editBackground, savedSettings, type SettingsDraft } from "./settings-draft";
-import { deferStartOnBootQuery, startOnBootMemory, toggleStartOnBoot } from "./start-on-boot";
+import { deferStartOnBootQuery, toggleStartOnBoot } from "./start-on-boot";
 import { ThemeSection } from "./ThemeSection";
 import { chooseTheme, previewTheme } from "./user-settings";
 import "./settings.css";
@@ -42,11 +42,7 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
   const signedIn = useSession((s) => isSignedIn(s.session));
   const [tab, setTab] = useState<SettingsTab>("General");
   const [draft, setDraft] = useState<SettingsDraft>(() =>
-    draftFrom(
-      automationStore.getState().options,
-      preferencesStore.getState(),
-      startOnBootMemory.answer,
-    ),
+    draftFrom(automationStore.getState().options, preferencesStore.getState()),
   );
   const [saved, setSaved] = useState(false);
   const [bootError, setBootError] = useState("");
@@ -69,9 +65,9 @@ export function SettingsPanel({ onClose, dataSectionExtras }: SettingsPanelProps
   const changeBackground = (change: Partial<BackgroundSettings>) => {
     const { background, repaint } = editBackground(draft.background, change);
     setDraft((d) => ({ ...d, background }));
-    if (repaint) applyBackground(rootStyle(), background, ddragon);
-    else
-      setBackground({ customColor: background.customColor, customImage: background.customImage });
+    if (repaint) return void applyBackground(rootStyle(), background, ddragon);
+    // A custom colour or URL whose preset is not the chosen one is only kept.
+    setBackground({ customColor: background.customColor, customImage: background.customImage });
   };
 
   const toggleStartup = (on: boolean) => {

@@ -27,9 +27,9 @@ describe("the draft a panel opens with", () => {
           contributeAnalytics: false,
           themeKey: "freljord",
           profileIconId: 590,
+          startOnBoot: true,
           background,
         }),
-        null,
       ),
     ).toEqual({
       lockDelay: 4,
@@ -38,20 +38,9 @@ describe("the draft a panel opens with", () => {
       themeKey: "freljord",
       background,
       iconId: 590,
-      startOnBoot: false,
+      startOnBoot: true,
       minimizeToTray: true,
     });
-  });
-
-  it.each([
-    ["nothing asked, stored off", false, null, false],
-    ["nothing asked, stored on", true, null, true],
-    ["the system's answer wins over the stored value", false, true, true],
-    ["an answer of off wins too", true, false, false],
-  ])("start-up: %s", (_name, stored, answer, shown) => {
-    expect(draftFrom(options, preferences({ startOnBoot: stored }), answer).startOnBoot).toBe(
-      shown,
-    );
   });
 
   it.each([
@@ -59,14 +48,12 @@ describe("the draft a panel opens with", () => {
     ["stored on", true, true],
     ["stored off", false, false],
   ])("tray: %s", (_name, stored, shown) => {
-    expect(draftFrom(options, preferences({ minimizeToTray: stored }), null).minimizeToTray).toBe(
-      shown,
-    );
+    expect(draftFrom(options, preferences({ minimizeToTray: stored })).minimizeToTray).toBe(shown);
   });
 });
 
 describe("the lock delay stepper", () => {
-  const at = (lockDelay: number) => ({ ...draftFrom(options, preferences(), null), lockDelay });
+  const at = (lockDelay: number) => ({ ...draftFrom(options, preferences()), lockDelay });
   it.each([
     [0, -1, 0],
     [0, 1, 1],

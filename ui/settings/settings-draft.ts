@@ -19,11 +19,9 @@ export interface SettingsDraft {
   minimizeToTray: boolean;
 }
 
-// `startOnBootAnswer` is what the system said in this page load, when it was asked.
 export function draftFrom(
   options: Pick<AutomationOptions, "autoLockDelay" | "soundEffects">,
   preferences: PreferencesState,
-  startOnBootAnswer: boolean | null,
 ): SettingsDraft {
   return {
     lockDelay: options.autoLockDelay,
@@ -32,7 +30,7 @@ export function draftFrom(
     themeKey: preferences.themeKey,
     background: preferences.background,
     iconId: preferences.profileIconId,
-    startOnBoot: startOnBootAnswer ?? preferences.startOnBoot,
+    startOnBoot: preferences.startOnBoot,
     minimizeToTray: minimizesToTray(preferences),
   };
 }
