@@ -11,7 +11,7 @@ import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { automationStore } from "../dashboard/automation";
-import { preferencesStore } from "../settings/user-settings";
+import { preferencesStore } from "../state/settings";
 import { AccountMenu } from "../shell/AccountMenu";
 import { draftStore } from "../state/draft";
 import { kGuestSession, sessionStore } from "../state/session";

@@ -1,14 +1,12 @@
 import { useState } from "react";
 
+import { announceRiotKeyUpdated } from "../lib/riot-key-updated";
 import { ActionLine } from "./ActionLine";
 import type { AdminCommands } from "./admin-commands";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 // Riot's development and production keys alike begin with this.
 export const kRiotKeyPrefix = "RGAPI-";
-
-// Heard by the community screens, which read the stored key again.
-export const kRiotKeyUpdated = "riot-key-updated";
 
 export function RiotTab({ commands }: { commands: AdminCommands }) {
   const [key, setKey] = useState("");
@@ -26,7 +24,7 @@ export function RiotTab({ commands }: { commands: AdminCommands }) {
       setMessage(fromResult(result));
       if (result.success) {
         setKey("");
-        window.dispatchEvent(new Event(kRiotKeyUpdated));
+        announceRiotKeyUpdated();
       }
     } catch (error) {
       setMessage(errorMessage(error));

@@ -1,12 +1,14 @@
 import { leaderboardStore, loadLeaderboard } from "../community/leaderboard";
 import { automationStore } from "../dashboard/automation";
 import type { SmartBanSink } from "../dashboard/smart-ban-events";
+import { onRiotKeyUpdated } from "../lib/riot-key-updated";
 import type { Services } from "../shell/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, sessionStore } from "../state/session";
+import { preferencesStore } from "../state/settings";
 import { storage } from "../storage/local";
 import { clearAnalysisMessages } from "./analysis";
 import { dodgeTimerStore } from "./dodge-timer";
@@ -18,13 +20,11 @@ import {
   type SmartBanContext,
 } from "./smart-ban";
 
-export const kRiotKeyUpdatedEvent = "riot-key-updated";
-
 // What the smart-ban events are sent with, read at the moment of each event.
 export function pageSmartBanContext(): SmartBanContext {
   const app = appStore.getState();
   return {
-    analyticsEnabled: storage.contributeAnalytics.get(),
+    analyticsEnabled: preferencesStore.getState().contributeAnalytics,
     session: sessionStore.getState().session,
     deviceId: app.deviceBan.deviceId || storage.deviceId.get() || "",
     draft: draftStore.getState(),
@@ -78,7 +78,8 @@ export function startCompanion(services: Services): () => void {
   const kSlackMs = 1000;
   let lastLookup = -Infinity;
   const postGame = timers.setInterval(() => {
-    if (!lcuStore.getState().lcuConnected || !storage.contributeAnalytics.get()) return;
+    if (!lcuStore.getState().lcuConnected || !preferencesStore.getState().contributeAnalytics)
+      return;
     const pending = automationStore.getState().pendingMatch;
     if (!pending || pending.pick === "" || pending.ban === "") return;
     const now = services.now();
@@ -93,8 +94,7 @@ export function startCompanion(services: Services): () => void {
       void loadLeaderboard(services);
     }
   };
-  const target = typeof window !== "undefined" ? window : null;
-  target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+  const stopKeyUpdated = onRiotKeyUpdated(onKeyUpdated);
 
   // A change of the leaderboard region while the leaderboard is open reloads it at once.
   const stopRegion = appStore.subscribe((state, previous) => {
@@ -114,7 +114,7 @@ export function startCompanion(services: Services): () => void {
     stopAccount();
     timers.clearInterval(tick);
     timers.clearInterval(postGame);
-    target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+    stopKeyUpdated();
     stopRegion();
     leaderboardStore.setState({ loading: false });
   };

@@ -1,4 +1,4 @@
 export { AppBackground } from "./AppBackground";
-export { applyBackground, storedBackground } from "./background";
+export { paintBackground } from "./background";
 export { SettingsOverlay } from "./SettingsOverlay";
 export { SettingsPanel } from "./lazy-panel";
