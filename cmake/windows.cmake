@@ -49,7 +49,6 @@ foreach(dir IN LISTS brisvane_library_dirs)
 endforeach()
 add_subdirectory(src/ui_assets)
 add_subdirectory(src/shell)
-add_subdirectory(src/shell/desktop_windows)
 add_subdirectory(tests/windows)
 # The engine benchmark, built on request (`--target bench-engine`) and run by hand under Wine.
 add_subdirectory(bench/engine EXCLUDE_FROM_ALL)

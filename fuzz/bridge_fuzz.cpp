@@ -14,12 +14,12 @@
 #include "champions/art_download.hpp"
 #include "fuzz_check.hpp"
 #include "lcu/lcu_connector.hpp"
-#include "shell/app_state.hpp"
-#include "shell/attached_window.hpp"
-#include "shell/dispatcher.hpp"
-#include "shell/event_hub.hpp"
-#include "shell/program_commands.hpp"
-#include "shell/shell_operations.hpp"
+#include "shell/bridge/attached_window.hpp"
+#include "shell/bridge/dispatcher.hpp"
+#include "shell/bridge/event_hub.hpp"
+#include "shell/commands/app_state.hpp"
+#include "shell/commands/program_commands.hpp"
+#include "shell/commands/shell_operations.hpp"
 #include "util/json_read.hpp"
 
 using brisvane::fuzz::require;

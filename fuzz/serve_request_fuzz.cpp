@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "fuzz_check.hpp"
-#include "shell/art_files.hpp"
-#include "shell/serve/serve_route.hpp"
+#include "shell/hosts/art_files.hpp"
+#include "shell/hosts/serve/serve_route.hpp"
 
 namespace http = boost::beast::http;
 using brisvane::fuzz::require;

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "fuzz_check.hpp"
-#include "shell/settings.hpp"
+#include "shell/program/settings.hpp"
 #include "util/json_read.hpp"
 
 using brisvane::fuzz::require;

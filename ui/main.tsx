@@ -8,7 +8,7 @@ import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 
 import { pageConfig } from "./lib/page-config";
-import { applyBackground, storedBackground } from "./settings/background";
+import { paintBackground } from "./settings";
 import { installDevBridge } from "./shell/app/dev-bridge";
 import { App } from "./shell/app/App";
 import { preloadPicker } from "./shell/app/views";
@@ -19,11 +19,11 @@ import { pauseMotionWhileHidden } from "./theme/motion";
 import { keepRootStyle } from "./theme/root-style";
 
 // The document's own script has put the last run's theme back on the root for the static frame;
-// the stored settings are applied again here (the first run has none there yet), and what the
-// root carries is kept for the next start.
+// the stored theme and background are put on the root again here (the first run has none there
+// yet), before boot restores the stores, and what the root carries is kept for the next start.
 const documentRoot = document.documentElement;
 applyTheme(documentRoot, storage.theme.get());
-applyBackground(documentRoot, storedBackground(), pageConfig().ddragonBaseUrl);
+paintBackground(documentRoot, storage.background.get(), pageConfig().ddragonBaseUrl);
 // The interface font found last run is back as well; looking again, a canvas measurement, waits
 // until the first frame is drawn and changes it only when the installed faces have changed.
 if (documentRoot.style.getPropertyValue("--font-ui") === "") applyUiFont(documentRoot);

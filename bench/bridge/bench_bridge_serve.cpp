@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "shell/attached_window.hpp"
-#include "shell/dispatcher.hpp"
-#include "shell/serve/serve_server.hpp"
-#include "shell/shell_operations.hpp"
+#include "shell/bridge/attached_window.hpp"
+#include "shell/bridge/dispatcher.hpp"
+#include "shell/commands/shell_operations.hpp"
+#include "shell/hosts/serve/serve_server.hpp"
 
 namespace {
 

@@ -52,6 +52,13 @@ export class Account {
     await this.dialog.getByRole("button", { name: "Sign In", exact: true }).click();
   }
 
+  // The dialog opened from the account menu, a made account signed in without "Remember me".
+  async signInAs(player: { email: string; password: string; username: string }) {
+    await this.openSignIn();
+    await this.signIn(player.email, player.password, false);
+    await this.expectSignedInAs(player.username);
+  }
+
   async expectSignedInAs(username: string, timeout = 15_000) {
     await expect(this.accountButton()).toContainText(username, { timeout });
   }

@@ -4,6 +4,8 @@ import { listDocuments, patchDocument } from "../fixtures/cloud";
 import { mailedCode, test } from "../fixtures/riot";
 import { Account } from "../pages/account";
 import { App } from "../pages/app";
+import { Leaderboard, PersonalBanList, RiotIdFields } from "../pages/community";
+import { DebugLog } from "../pages/companion";
 import { DraftPlan } from "../pages/draft-plan";
 
 // A signed-in player's community screens against the Riot stand-in's demo players: each test
@@ -23,15 +25,9 @@ async function signIn(page: Page): Promise<Account> {
 }
 
 // The League client's profile is read first: it fills the Riot ID once, before the test's own.
-async function useRiotId(page: Page, name: string, tag: string, label: string) {
+async function useRiotId(page: Page, fields: RiotIdFields, name: string, tag: string) {
   await expect(new App(page).titleBar.profile).toBeVisible({ timeout: 12_000 });
-  await page.getByRole("textbox", { name: `${label} name` }).fill(name);
-  await page.getByRole("textbox", { name: `${label} tag` }).fill(tag);
-}
-
-async function chooseRegion(page: Page, dropDown: string, label: string) {
-  await page.getByRole("button", { name: dropDown }).click();
-  await page.getByRole("option", { name: label }).click();
+  await fields.fill(name, tag);
 }
 
 test("a new player builds a personal ban list and accepts a threat into the ban slot", async ({
@@ -63,25 +59,20 @@ test("a new player builds a personal ban list and accepts a threat into the ban 
   const plan = new DraftPlan(appPage);
   await plan.choose("Primary Pick", "Ahri");
   await app.workspace.openTab("Automation");
-  await useRiotId(appPage, "Zephyrix", "NA1", "Riot ID");
+  await useRiotId(appPage, new RiotIdFields(appPage, "Riot ID"), "Zephyrix", "NA1");
   // The player's region is the leaderboard's drop-down; the client's profile said EUW.
-  await appPage.getByRole("button", { name: "Leaderboard" }).click();
-  await chooseRegion(appPage, "Your leaderboard region", "NA");
-  await appPage
-    .getByRole("dialog", { name: "Leaderboard" })
-    .getByRole("button", { name: "Close" })
-    .click();
+  const board = new Leaderboard(appPage);
+  await board.openButton.click();
+  await board.chooseOwnRegion("NA");
+  await board.close.click();
 
-  const card = appPage.getByRole("region", { name: "Personal Ban List" });
-  await card.getByRole("button", { name: "Build My Ban List" }).click();
-  await expect(card.getByRole("status")).toHaveText(
-    /^Built your personal ban list from \d+ games\.$/,
-    {
-      timeout: 15_000,
-    },
-  );
-  await expect(card).toContainText(/Top threats from \d+ games - click to ban/);
-  const first = card.getByTestId("threat-row").first();
+  const card = new PersonalBanList(appPage);
+  await card.build();
+  await expect(card.status).toHaveText(/^Built your personal ban list from \d+ games\.$/, {
+    timeout: 15_000,
+  });
+  await expect(card.root).toContainText(/Top threats from \d+ games - click to ban/);
+  const first = card.threat(0);
   await expect(first).toContainText("Zed");
   await expect(first).toContainText("2/2 losses - emerging");
   await first.click();
@@ -96,61 +87,49 @@ test("the leaderboard lists the player and friends by rank; friends are added an
   await signIn(appPage);
   const app = new App(appPage);
   await app.workspace.openTab("Tools & Insights");
-  await useRiotId(appPage, "Zephyrix", "NA1", "Match analysis Riot ID");
+  await useRiotId(appPage, new RiotIdFields(appPage, "Match analysis Riot ID"), "Zephyrix", "NA1");
 
-  await appPage.getByRole("button", { name: "Leaderboard" }).first().click();
-  const board = appPage.getByRole("dialog", { name: "Leaderboard" });
-  await chooseRegion(appPage, "Your leaderboard region", "NA");
-  const entries = board.getByTestId("leaderboard-entry");
+  const board = new Leaderboard(appPage);
+  await board.openButton.click();
+  await board.chooseOwnRegion("NA");
+  const entries = board.entries;
   await expect(entries).toHaveCount(1, { timeout: 10_000 });
   await expect(entries.first()).toContainText("Zephyrix#NA1YOU");
-  await expect(board).toContainText("0 friends");
+  await expect(board.root).toContainText("0 friends");
 
-  const field = board.getByPlaceholder("Name#Tag");
+  const field = board.friendField;
   await field.fill("Lumière");
   await field.press("Enter");
-  await expect(board.getByRole("alert")).toHaveText("Use format: Name#Tag");
+  await expect(board.error).toHaveText("Use format: Name#Tag");
 
   for (const [friend, region] of [
     ["Lumière#EUW", "EUW"],
     ["Mossback#OCE", "OCE"],
     ["Faker Fan#KR1", "KR"],
   ] as const) {
-    await chooseRegion(appPage, "Friend region", region);
+    await board.chooseFriendRegion(region);
     await field.fill(friend);
-    await board.getByRole("button", { name: "+ Add" }).click();
+    await board.addFriendButton.click();
     await expect(field).toHaveValue("", { timeout: 10_000 });
   }
   // Master, Gold II, Iron IV, then the unranked friend.
-  await expect(entries.locator(".lb-name")).toHaveText(
+  await expect(board.names).toHaveText(
     ["Lumière#EUW", "Zephyrix#NA1YOU", "Mossback#OCE", "Faker Fan#KR1"],
     { timeout: 10_000 },
   );
-  await expect(entries.locator(".lb-tier-text")).toHaveText([
-    "Master",
-    "Gold II",
-    "Iron IV",
-    "Unranked",
-  ]);
-  await expect(entries.nth(2).locator(".lb-tier-text")).toHaveCSS("color", "rgb(107, 114, 128)");
+  await expect(board.tiers).toHaveText(["Master", "Gold II", "Iron IV", "Unranked"]);
+  await expect(board.tiers.nth(2)).toHaveCSS("color", "rgb(107, 114, 128)");
   // The rank column lines up in every row, the player's own (which has no remove button) too.
-  const rankEdges = await entries
-    .locator(".lb-tier")
-    .evaluateAll((tiers) => tiers.map((t) => Math.round(t.getBoundingClientRect().right)));
-  expect(new Set(rankEdges).size).toBe(1);
-  await expect(board).toContainText("3 friends");
+  expect(new Set(await board.rankRightEdges()).size).toBe(1);
+  await expect(board.root).toContainText("3 friends");
   await appPage.screenshot({
     path: artifactPath("community-leaderboard.png"),
     animations: "disabled",
   });
 
-  await entries.nth(2).getByRole("button", { name: "Remove Mossback#OCE" }).click();
-  await expect(entries.locator(".lb-name")).toHaveText([
-    "Lumière#EUW",
-    "Zephyrix#NA1YOU",
-    "Faker Fan#KR1",
-  ]);
-  await expect(board).toContainText("2 friends");
+  await board.removeButton(entries.nth(2), "Mossback#OCE").click();
+  await expect(board.names).toHaveText(["Lumière#EUW", "Zephyrix#NA1YOU", "Faker Fan#KR1"]);
+  await expect(board.root).toContainText("2 friends");
 });
 
 test("an administrator exports the empty Debug Log as an empty text file", async ({
@@ -165,11 +144,11 @@ test("an administrator exports the empty Debug Log as an empty text file", async
   });
   const account = await signIn(appPage);
   await account.choose("Debug Log");
-  const log = appPage.getByTestId("debug-log");
-  await expect(log).toContainText("$ waiting for automation to start...");
+  const log = new DebugLog(appPage);
+  await expect(log.root).toContainText("$ waiting for automation to start...");
   const [download] = await Promise.all([
     appPage.waitForEvent("download"),
-    log.getByRole("button", { name: "💾 Export" }).click(),
+    log.exportButton.click(),
   ]);
   expect(download.suggestedFilename()).toMatch(/^brisvane-debug-\d{13}\.txt$/);
   const path = await download.path();

@@ -1,27 +1,17 @@
-import { expect, type Locator, type Page } from "@playwright/test";
+import { expect } from "@playwright/test";
 
 import { test } from "../fixtures/harness";
 import type { Sim } from "../fixtures/sim";
 import { App } from "../pages/app";
+import {
+  ChampionInfo,
+  ChampionNotes,
+  DodgeTimerBar,
+  RiotProfileMenu,
+  SuggestedBans,
+  ToolsAndInsights,
+} from "../pages/companion";
 import { DraftPlan } from "../pages/draft-plan";
-
-// The dodge timer bar above every tab.
-class DodgeTimerBar {
-  readonly root: Locator;
-  readonly remaining: Locator;
-  readonly progress: Locator;
-
-  constructor(page: Page) {
-    this.root = page.getByTestId("dodge-timer");
-    this.remaining = page.getByTestId("dodge-remaining");
-    this.progress = this.root.getByRole("progressbar");
-  }
-
-  async addManual(kind: "Short timer" | "Long timer") {
-    await this.root.getByRole("button", { name: "Add a timer manually" }).click();
-    await this.root.getByRole("button", { name: new RegExp(`^${kind}`) }).click();
-  }
-}
 
 // The client's penalty reads (search, lobby, notifications) the League client poll has made.
 async function penaltyReads(sim: Sim): Promise<number> {
@@ -41,7 +31,7 @@ test("a queue penalty from the client shows, stays dismissed, and a longer one s
   await sim.control("POST", "/sim/penalty", { seconds: 300 });
   await expect(bar.root).toContainText("Queue penalty detected", { timeout: 10_000 });
   await expect(bar.remaining).toHaveText(/^[45]m \d\ds$/);
-  await bar.root.getByRole("button", { name: "Dismiss" }).click();
+  await bar.dismiss.click();
   await expect(bar.root).toContainText("Automatic detection enabled");
 
   // Two more polls report the same restriction; it stays hidden.
@@ -79,7 +69,7 @@ test("a manual timer survives a restart of the page", async ({ appPage, artifact
   await appPage.reload();
   await expect(bar.root).toContainText("Manual dodge timer");
   await expect(bar.remaining).toHaveText(/^(30m 00s|29m \d\ds)$/);
-  await bar.root.getByRole("button", { name: "Clear timer" }).click();
+  await bar.clear.click();
   await expect(bar.root).toContainText("Automatic detection enabled");
   await appPage.reload();
   await expect(bar.root).toContainText("Automatic detection enabled");
@@ -88,13 +78,13 @@ test("a manual timer survives a restart of the page", async ({ appPage, artifact
 
 test("the ban chips fill the ban slots from the counter table", async ({ appPage }) => {
   const plan = new DraftPlan(appPage);
-  const chips = appPage.getByTestId("suggested-bans");
+  const chips = new SuggestedBans(appPage);
   await plan.choose("Primary Pick", "Aatrox");
-  await expect(chips).toContainText("Suggested bans vs Aatrox");
-  await chips.getByRole("button", { name: "Ban Vayne" }).click();
+  await expect(chips.root).toContainText("Suggested bans vs Aatrox");
+  await chips.chip("Vayne").click();
   await expect(plan.slot("Primary Ban")).toHaveAccessibleName("Primary Ban: Vayne");
-  for (const name of ["Ban Olaf", "Ban Fiora", "Ban Gwen"]) {
-    await expect(chips.getByRole("button", { name })).toBeVisible();
+  for (const champion of ["Olaf", "Fiora", "Gwen"]) {
+    await expect(chips.chip(champion)).toBeVisible();
   }
 });
 
@@ -104,12 +94,10 @@ test("the champion info popup shows abilities and tips, and notes import the tip
 }) => {
   const plan = new DraftPlan(appPage);
   await plan.openPicker("Primary Pick");
-  await plan.picker.search.fill("Ahri");
-  await plan.picker.grid.getByRole("button", { name: "Ahri details, abilities, notes" }).click();
-  const info = appPage.getByRole("dialog", { name: "Ahri details" });
-  await expect(info).toContainText("the Ahri of the stand-in");
-  const abilities = info.locator(".champ-info-abilities li");
-  await expect(abilities).toHaveText([
+  const info = new ChampionInfo(appPage, "Ahri");
+  await info.openFrom(plan.picker);
+  await expect(info.root).toContainText("the Ahri of the stand-in");
+  await expect(info.abilities).toHaveText([
     /^P.*Ahri Passive/,
     /^QAhri Q/,
     /^WAhri W/,
@@ -117,17 +105,16 @@ test("the champion info popup shows abilities and tips, and notes import the tip
     /^RAhri R/,
   ]);
   await appPage.screenshot({ path: artifactPath("companion-champion-info.png") });
-  await info.getByRole("tab", { name: "Tips" }).click();
-  await expect(info).toContainText("🟢 Playing as Ahri");
-  await expect(info).toContainText("• Play Ahri beside your team.");
-  await expect(info).toContainText("🔴 Playing against Ahri");
+  await info.tab("Tips").click();
+  await expect(info.root).toContainText("🟢 Playing as Ahri");
+  await expect(info.root).toContainText("• Play Ahri beside your team.");
+  await expect(info.root).toContainText("🔴 Playing against Ahri");
 
-  await info.getByRole("button", { name: "📝 Notes" }).click();
-  const notes = appPage.getByRole("dialog", { name: "Notes — Ahri" });
-  const text = notes.getByRole("textbox", { name: "Notes for Ahri" });
-  await text.fill("Roam after six.");
-  await notes.getByRole("button", { name: "⬇ Import Tips" }).click();
-  await expect(text).toHaveValue(
+  await info.openNotes.click();
+  const notes = new ChampionNotes(appPage, "Ahri");
+  await notes.text.fill("Roam after six.");
+  await notes.importTips.click();
+  await expect(notes.text).toHaveValue(
     [
       "Roam after six.",
       "",
@@ -141,8 +128,8 @@ test("the champion info popup shows abilities and tips, and notes import the tip
   );
   // Importing alone keeps nothing; saving does.
   expect(await appPage.evaluate(() => localStorage.getItem("champ_note_Ahri"))).toBeNull();
-  await notes.getByRole("button", { name: "Save Note" }).click();
-  await expect(notes.getByRole("button", { name: "✓ Saved!" })).toBeVisible();
+  await notes.save.click();
+  await expect(notes.saved).toBeVisible();
   const stored = await appPage.evaluate(() => JSON.parse(localStorage.getItem("champ_note_Ahri")!));
   expect(stored).toMatchObject({ champ: "Ahri", note: expect.stringContaining("Roam after six.") });
 });
@@ -155,18 +142,18 @@ test("the Riot profile menu and card show the client's profile", async ({
   await app.workspace.expectConnected();
   await expect(app.titleBar.profile).toBeVisible();
   await app.titleBar.profile.click();
-  const menu = appPage.getByRole("menu", { name: "Riot profile" });
-  await expect(menu).toContainText("Solo / Duo");
-  await expect(menu).toContainText("Ranked Flex");
-  await expect(menu).toContainText(/Level \d+ - [A-Z0-9]+/);
+  const menu = new RiotProfileMenu(appPage);
+  await expect(menu.root).toContainText("Solo / Duo");
+  await expect(menu.root).toContainText("Ranked Flex");
+  await expect(menu.root).toContainText(/Level \d+ - [A-Z0-9]+/);
   await appPage.screenshot({ path: artifactPath("community-profile-menu.png") });
-  await menu.getByRole("menuitem", { name: "Use for match analysis" }).click();
-  await expect(menu).toBeHidden();
+  await menu.useForAnalysis.click();
+  await expect(menu.root).toBeHidden();
 
   await app.workspace.openTab("Tools & Insights");
-  const card = appPage.getByRole("region", { name: "Riot Profile", exact: true });
-  await expect(card).toContainText(/Recent\d+W \/ \d+L/);
-  await expect(appPage.getByRole("button", { name: "Sign in for Smart Bans" })).toBeVisible();
-  await expect(appPage.getByRole("button", { name: "Sign in to Analyze" })).toBeVisible();
+  const tools = new ToolsAndInsights(appPage);
+  await expect(tools.profileCard).toContainText(/Recent\d+W \/ \d+L/);
+  await expect(tools.smartBansSignIn).toBeVisible();
+  await expect(tools.analyzeSignIn).toBeVisible();
   await appPage.screenshot({ path: artifactPath("community-tools-tab.png") });
 });

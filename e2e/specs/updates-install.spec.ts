@@ -2,6 +2,7 @@ import { expect, test as base } from "../fixtures/harness";
 import { UpdateHost } from "../fixtures/update-host";
 import { Account } from "../pages/account";
 import { App } from "../pages/app";
+import { UpdateBar, UpdateSettings } from "../pages/updates";
 
 // The update check as a player meets it, against the loopback update host: the program's own
 // updater checks the manifest and the package's minisign signature; serve mode never installs.
@@ -34,33 +35,32 @@ test("a newer signed version is offered 15 s after start and fetched and checked
   await appPage.clock.install();
   await appPage.reload();
   await new App(appPage).started();
-  const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
+  const bar = new UpdateBar(appPage);
   await appPage.clock.fastForward("00:14");
-  await expect(bar).toHaveCount(0);
+  await expect(bar.root).toHaveCount(0);
   await appPage.clock.fastForward("00:01");
-  await expect(bar).toHaveText(/⬆ Brisvane 1\.0\.69 is available!/);
+  await expect(bar.root).toHaveText(/⬆ Brisvane 1\.0\.69 is available!/);
 
   const account = new Account(appPage);
   await account.openSettings();
-  await expect(account.settings.getByRole("button", { name: "⬆ Install v1.0.69" })).toBeVisible();
-  await expect(account.settings.getByText("v1.0.69 is ready to install.")).toBeVisible();
-  await expect(account.settings.getByText("What changed in v1.0.69")).toBeVisible();
-  await expect(
-    account.settings.getByText("Brisvane 1.0.69 brings faster champion icons."),
-  ).toBeVisible();
-  await account.settings.getByText("What changed in v1.0.69").scrollIntoViewIfNeeded();
+  const updates = new UpdateSettings(account.settings);
+  await expect(updates.install("1.0.69")).toBeVisible();
+  await expect(updates.ready("1.0.69")).toBeVisible();
+  await expect(updates.changesHeading("1.0.69")).toBeVisible();
+  await expect(updates.text("Brisvane 1.0.69 brings faster champion icons.")).toBeVisible();
+  await updates.changesHeading("1.0.69").scrollIntoViewIfNeeded();
   await appPage.screenshot({ path: artifactPath("updates-settings.png"), animations: "disabled" });
   await appPage.keyboard.press("Escape");
   await appPage.screenshot({ path: artifactPath("updates-bar.png"), animations: "disabled" });
 
-  await bar.getByRole("button", { name: "Install Now" }).click();
+  await bar.install.click();
   await expect.poll(() => updateHost.downloads()).toBe(before + 1);
   // Serve mode downloads and checks the package but installs nothing, and says so rather than
   // stay on "Installing..." for ever.
-  await expect(bar.getByRole("note")).toHaveText(
+  await expect(bar.note).toHaveText(
     "v1.0.69 was downloaded and checked. This build installs updates only in the desktop program.",
   );
-  await expect(bar.getByRole("button", { name: "Install Now" })).toBeEnabled();
+  await expect(bar.install).toBeEnabled();
 });
 
 test("a package that fails its signature check is refused and the offer stays", async ({
@@ -77,11 +77,11 @@ test("a package that fails its signature check is refused and the offer stays", 
   await appPage.reload();
   await new App(appPage).started();
   await appPage.clock.fastForward("00:15");
-  const bar = appPage.getByRole("status").filter({ hasText: "is available!" });
-  await expect(bar).toHaveText(/Brisvane 1\.0\.70 is available!/);
-  await bar.getByRole("button", { name: "Install Now" }).click();
+  const bar = new UpdateBar(appPage);
+  await expect(bar.root).toHaveText(/Brisvane 1\.0\.70 is available!/);
+  await bar.install.click();
   await expect.poll(() => failures.length).toBe(1);
-  await expect(bar.getByRole("button", { name: "Install Now" })).toBeEnabled();
+  await expect(bar.install).toBeEnabled();
 });
 
 test("the running version offered again is up to date", async ({ appPage, updateHost }) => {
@@ -91,11 +91,10 @@ test("the running version offered again is up to date", async ({ appPage, update
   await appPage.reload();
   const account = new Account(appPage);
   await account.openSettings();
-  await account.settings.getByRole("button", { name: "🔄 Check for Updates" }).click();
-  await expect(account.settings.getByRole("button", { name: "✓ Up to date" })).toBeVisible();
-  await expect(account.settings.getByText("You're on the latest version.")).toBeVisible();
+  const updates = new UpdateSettings(account.settings);
+  await updates.check.click();
+  await expect(updates.upToDate).toBeVisible();
+  await expect(updates.latest).toBeVisible();
   await appPage.clock.fastForward("00:04");
-  await expect(
-    account.settings.getByRole("button", { name: "🔄 Check for Updates" }),
-  ).toBeVisible();
+  await expect(updates.check).toBeVisible();
 });

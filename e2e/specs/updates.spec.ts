@@ -3,6 +3,7 @@
 import type { Bridge } from "../fixtures/bridge";
 import { makeAccount } from "../fixtures/accounts";
 import { expect, patchDocument, test as base } from "../fixtures/cloud";
+import { Announcement, ForcedUpdate } from "../pages/updates";
 
 const test = base.extend<{ operatorToken: string }>({
   operatorToken: async ({ cloud, bridge }, use) => {
@@ -61,21 +62,20 @@ test("an announcement for everyone shows to a guest once, as text", async ({
     "all",
   );
   await appPage.reload();
-  const card = appPage.getByRole("dialog", { name: "Announcement" });
-  await expect(card).toBeVisible();
-  await expect(card.getByText("ANNOUNCEMENT")).toBeVisible();
-  const text = card.locator(".announcement-text");
-  await expect(text).toHaveText("<b>Servers</b> restart at 02:00\nSave your drafts.");
-  await expect(text.locator("b")).toHaveCount(0);
+  const card = new Announcement(appPage);
+  await expect(card.root).toBeVisible();
+  await expect(card.heading).toBeVisible();
+  await expect(card.text).toHaveText("<b>Servers</b> restart at 02:00\nSave your drafts.");
+  await expect(card.bold).toHaveCount(0);
   await appPage.screenshot({ path: artifactPath("announcement.png"), animations: "disabled" });
 
-  await card.getByRole("button", { name: "OK" }).click();
-  await expect(card).toBeHidden();
+  await card.ok.click();
+  await expect(card.root).toBeHidden();
   // Dismissed on this machine: the next page load reads it again and keeps it away.
   const read = appPage.waitForResponse((r) => r.url().includes("/documents/config/announcement"));
   await appPage.reload();
   await read;
-  await expect(appPage.getByRole("dialog", { name: "Announcement" })).toBeHidden();
+  await expect(card.root).toBeHidden();
 });
 
 test("an announcement for specific users is not shown to a guest", async ({
@@ -90,7 +90,7 @@ test("an announcement for specific users is not shown to a guest", async ({
   await appPage.reload();
   // The document store refuses it to a guest; the page shows nothing, as for no announcement.
   expect((await read).status()).toBe(403);
-  await expect(appPage.getByRole("dialog", { name: "Announcement" })).toBeHidden();
+  await expect(new Announcement(appPage).root).toBeHidden();
   await publish(bridge, operatorToken, "", "all");
 });
 
@@ -102,23 +102,22 @@ test("a minimum version above ours locks a player, counting its three reminders 
 }) => {
   await setMinimum(bridge, operatorToken, "99.0.0");
   await appPage.reload();
-  const lock = appPage.getByRole("dialog", { name: "Critical Update Available" });
-  await expect(lock).toBeVisible();
-  await expect(lock).toContainText(
+  const lock = new ForcedUpdate(appPage);
+  await expect(lock.offer).toBeVisible();
+  await expect(lock.offer).toContainText(
     "A critical update is available (v99.0.0). You have 3 reminders left before the app locks.",
   );
-  await expect(lock.getByRole("button", { name: "⬆ Update Now to v99.0.0" })).toBeEnabled();
+  await expect(lock.updateNow("99.0.0")).toBeEnabled();
   await appPage.screenshot({ path: artifactPath("forced-update.png"), animations: "disabled" });
 
   // Each reminder hides the lock; a restart brings it back with one reminder fewer.
   for (const left of ["3 reminders", "2 reminders", "1 reminder"]) {
-    await appPage.getByRole("button", { name: `Remind me in 30 min (${left} left)` }).click();
-    await expect(appPage.locator('[data-overlay="forced-update"]')).toBeHidden();
+    await lock.remindLater(left).click();
+    await expect(lock.layer).toBeHidden();
     await appPage.reload();
   }
-  const locked = appPage.getByRole("dialog", { name: "Update Required to Continue" });
-  await expect(locked).toContainText("Brisvane cannot be used until you update to v99.0.0.");
-  await expect(locked.getByRole("button", { name: /Remind me/ })).toHaveCount(0);
+  await expect(lock.locked).toContainText("Brisvane cannot be used until you update to v99.0.0.");
+  await expect(lock.lockedReminders).toHaveCount(0);
   expect(await appPage.evaluate(() => localStorage.getItem("update_warnings"))).toBe("3");
   await appPage.screenshot({
     path: artifactPath("forced-update-locked.png"),
@@ -131,5 +130,5 @@ test("a minimum version above ours locks a player, counting its three reminders 
   await expect
     .poll(() => appPage.evaluate(() => localStorage.getItem("update_warnings")))
     .toBeNull();
-  await expect(appPage.locator('[data-overlay="forced-update"]')).toBeHidden();
+  await expect(lock.layer).toBeHidden();
 });

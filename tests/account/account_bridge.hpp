@@ -4,7 +4,7 @@
 // other cloud configuration), so account commands are called exactly as the page calls them.
 
 #include "account/emulator_peer.hpp"
-#include "shell/command_bridge.hpp"
+#include "shell/commands/command_bridge.hpp"
 
 namespace brisvane::testing {
 

@@ -5,7 +5,7 @@
 // are called exactly as the page calls them.
 
 #include "account/emulator_peer.hpp"
-#include "shell/command_bridge.hpp"
+#include "shell/commands/command_bridge.hpp"
 
 namespace brisvane::testing {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "net/loopback_server.hpp"
-#include "shell/serve/serve_window_control.hpp"
-#include "shell/updater_operations.hpp"
+#include "shell/commands/updater_operations.hpp"
+#include "shell/hosts/serve/serve_window_control.hpp"
 #include "updater/minisign_tool.hpp"
 #include "util/base64.hpp"
 

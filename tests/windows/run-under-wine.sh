@@ -142,7 +142,7 @@ unit() {
     BRISVANE_TEST_SIM_TOKEN="$token" \
     BRISVANE_TEST_SIM_AUTH="$(printf 'riot:%s' "$token" | base64 -w0)" \
     BRISVANE_TEST_SIM_CA="$(windows_path "$sim_dir/ca.pem")" \
-    BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/riotgames.pem")" \
+    BRISVANE_TEST_OTHER_CA="$(windows_path "$repo/src/shell/program/riotgames.pem")" \
     BRISVANE_TEST_MINISIGN_DIR="$(windows_path "$run_root/minisign")" \
     BRISVANE_TEST_LCU_SIM="$linux_build/bin/lcu-sim" BRISVANE_TEST_SIM_ROOT="$run_root/sims" \
     "$here/wine-run.sh" "$windows_build/bin/windows_tests.exe" --gtest_filter="${BRISVANE_GTEST_FILTER:-*}"

@@ -170,4 +170,9 @@ export const champions = [
   [902, "Milio", "Milio"],
   [910, "Hwei", "Hwei"],
   [950, "Naafiri", "Naafiri"],
+  // Newer than the League client simulator's list, and Locke, whom the page always lists: the
+  // stand-in knows every champion the page can show, so no picture the page asks for is missing.
+  [804, "Yunara", "Yunara"],
+  [904, "Zaahen", "Zaahen"],
+  [990, "Locke", "Locke"],
 ];

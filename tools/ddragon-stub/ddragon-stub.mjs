@@ -1,13 +1,16 @@
 #!/usr/bin/env node
 // A loopback stand-in for Data Dragon, Riot's static-data service: the version list, the champion
-// list and details, and generated pictures for icons and splash art. Plain HTTP on 127.0.0.1 only.
-// Used in-process by the end-to-end harness (startDdragonStub) and as a program by the run command.
+// list and details, and generated pictures for icons and splash art. It stands in for the community
+// asset mirror's champion voice lines too (a short generated tone), so one address serves both.
+// Plain HTTP on 127.0.0.1 only. Used in-process by the end-to-end harness (startDdragonStub) and as
+// a program by the run command.
 import { mkdirSync, renameSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { champions } from "./champions.mjs";
+import { oggFlac, toneSamples } from "./ogg-tone.mjs";
 import { tilePng } from "./png.mjs";
 
 export const kDefaultVersions = ["15.24.1", "15.23.1", "lolpatch_3.7"];
@@ -76,6 +79,11 @@ function championDetails(version, champion) {
 
 const kArtSize = { splash: { width: 480, height: 284 }, loading: { width: 154, height: 280 } };
 
+// The voice lines the picker plays when a champion is chosen for a ban or the first pick; a lower
+// tone for a ban. Both of the mirror's places for a line are served.
+const kVoiceTones = { ban: 440, firstpick: 660 };
+const kVoiceKind = "(ban|firstpick)";
+
 const kVersion = "([^/]+)";
 const kRoutes = [
   [/^\/api\/versions\.json$/, (stub) => json(stub.versions)],
@@ -104,6 +112,19 @@ const kRoutes = [
     (_s, [kind, id, skin]) =>
       withChampion(id, (c) => png({ ...kArtSize[kind], seed: `${c.id}${skin}`, label: c.id[0] })),
   ],
+  [
+    new RegExp(
+      `^/latest/plugins/rcp-be-lol-game-data/global/default/v1/champion-vo/([^/]+)/${kVoiceKind}\\.ogg$`,
+    ),
+    (_s, [id, kind]) => withChampion(id, () => voiceLine(kind)),
+  ],
+  [
+    new RegExp(`^/latest/game/assets/characters/([^/]+)/dialog/([^/]+)_${kVoiceKind}\\.ogg$`),
+    (_s, [id, file, kind]) =>
+      id.toLowerCase() === file.toLowerCase()
+        ? withChampion(id, () => voiceLine(kind))
+        : notFound(),
+  ],
 ];
 
 const kPictureCache = new Map();
@@ -124,6 +145,17 @@ function png(options) {
     kPictureCache.set(cacheKey, body);
   }
   return { status: 200, type: "image/png", body };
+}
+
+const kVoiceCache = new Map();
+
+function voiceLine(kind) {
+  let body = kVoiceCache.get(kind);
+  if (!body) {
+    body = oggFlac(toneSamples(kVoiceTones[kind], 0.35));
+    kVoiceCache.set(kind, body);
+  }
+  return { status: 200, type: "audio/ogg", body };
 }
 
 function notFound() {

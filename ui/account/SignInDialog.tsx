@@ -78,6 +78,7 @@ function SignInCard() {
   const [notice, setNotice] = useState("");
   const [busy, setBusy] = useState(false);
   const [waitingForGoogle, setWaitingForGoogle] = useState(false);
+  const reason = useOverlays((s) => s.signInReason);
   const mounted = useRef(true);
   const rememberRef = useRef(remember);
   rememberRef.current = remember;
@@ -242,6 +243,11 @@ function SignInCard() {
           <Emblem size={40} />
         </div>
         <h2 className="dialog-title acct-title">{kTitles[step]}</h2>
+        {reason && (
+          <p className="acct-reason" role="note">
+            {reason}
+          </p>
+        )}
         <div className="acct-fields">
           {step === "email" && (
             <input

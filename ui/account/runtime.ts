@@ -1,7 +1,5 @@
 import type { Services } from "../services/services";
-import { preferencesStore, startCloudSave } from "../settings";
-import { storage } from "../storage/local";
-import { themeFor } from "../theme/themes";
+import { startCloudSave } from "../settings";
 import { accountCommands } from "../bridge";
 import { autoSignIn, startSessionUpkeep } from "./session";
 
@@ -9,10 +7,6 @@ import { autoSignIn, startSessionUpkeep } from "./session";
 // and the cloud save of the settings.
 export function startAccount(services: Pick<Services, "timers" | "events">): () => void {
   let cancelled = false;
-  preferencesStore.setState({
-    themeKey: themeFor(storage.theme.get()).key,
-    contributeAnalytics: storage.contributeAnalytics.get(),
-  });
   // A browser sign-in's answer counts only while the sign-in dialog listens for it; one that
   // arrives with the dialog closed is dropped here rather than kept for the next opening.
   const stopDrop = services.events.listen("google-auth-result", () => {});

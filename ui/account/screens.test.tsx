@@ -12,7 +12,7 @@ import { storage } from "../storage/local";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
 import { automationStore } from "../state/automation";
-import { preferencesStore } from "../settings";
+import { preferencesStore } from "../state/settings";
 import { AccountMenu } from "../shell/frame/AccountMenu";
 import { draftStore } from "../state/draft";
 import { kGuestSession, sessionStore } from "../state/session";
@@ -55,6 +55,16 @@ function openDialog() {
 }
 
 describe("the sign-in dialog", () => {
+  it("says why it opened when a screen that needs an account opened it, and only then", () => {
+    act(() => overlayStore.getState().openSignIn("Sign in to see the leaderboard."));
+    render(<SignInDialog />);
+    expect(screen.getByRole("note").textContent).toBe("Sign in to see the leaderboard.");
+    press("Continue as Guest");
+    act(() => overlayStore.getState().open("signIn"));
+    expect(screen.getByTestId("sign-in-dialog")).toBeTruthy();
+    expect(screen.queryByRole("note")).toBeNull();
+  });
+
   it("refuses a text without @ in the first step without any command", () => {
     openDialog();
     expect(screen.getByRole("heading").textContent).toBe("Welcome to Brisvane");

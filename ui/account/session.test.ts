@@ -9,7 +9,7 @@ import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
 import type { LoginResult } from "../bridge";
 import { automationStore } from "../state/automation";
-import { preferencesStore } from "../settings";
+import { preferencesStore } from "../state/settings";
 import { draftStore } from "../state/draft";
 import {
   autoSignIn,

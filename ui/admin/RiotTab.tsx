@@ -1,8 +1,8 @@
 import { useState } from "react";
 
+import { announceRiotKeyUpdated } from "../lib/riot-key-updated";
 import { ActionLine } from "./ActionLine";
 import type { AdminCommands } from "../bridge/admin-commands";
-import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
 import { errorMessage, fromResult, kNoMessage, type ActionMessage } from "./messages";
 
 // Riot's development and production keys alike begin with this.
@@ -24,7 +24,7 @@ export function RiotTab({ commands }: { commands: AdminCommands }) {
       setMessage(fromResult(result));
       if (result.success) {
         setKey("");
-        window.dispatchEvent(new Event(kRiotKeyUpdatedEvent));
+        announceRiotKeyUpdated();
       }
     } catch (error) {
       setMessage(errorMessage(error));

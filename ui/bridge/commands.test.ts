@@ -1,8 +1,7 @@
 import { afterAll, beforeEach, describe, expect, it } from "vitest";
 
 import { commands, shell, installTransport } from ".";
-import programCommands from "../../src/shell/program_commands.cpp?raw";
-import shellOperations from "../../src/shell/shell_operations.cpp?raw";
+import shellOperations from "../../src/shell/commands/shell_operations.cpp?raw";
 import { createDetachedTransport } from "./transport";
 import { TestTransport } from "./test-transport";
 
@@ -67,6 +66,14 @@ describe("typed wrappers", () => {
   it("sends only names the native side registers", async () => {
     const registered = (source: string) =>
       new Set([...source.matchAll(/table\.add\(\s*\{\s*"([a-z_.]+)"/g)].map((m) => m[1]));
+    // The program's commands are registered by their groups' files.
+    const programCommands = Object.values(
+      import.meta.glob<string>("../../src/shell/commands/*_commands.cpp", {
+        query: "?raw",
+        import: "default",
+        eager: true,
+      }),
+    ).join("\n");
     const known = { command: registered(programCommands), shell: registered(shellOperations) };
     const wrappers = [
       ...Object.values(commands),

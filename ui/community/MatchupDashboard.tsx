@@ -1,4 +1,4 @@
-import { buildPersonalBanList, useAnalysis } from "../companion";
+import { BanListStatus, buildPersonalBanList, useAnalysis } from "../companion";
 import { rankText } from "../lib/rank-text";
 import { Overlay } from "../kit/Overlay";
 import { useServices } from "../services/services";
@@ -89,6 +89,7 @@ export function MatchupDashboard() {
             <p className="card-muted">Analyze your selected picks to build this dashboard.</p>
           )}
         </section>
+        <BanListStatus />
         <button
           type="button"
           className="btn btn-primary"

@@ -5,10 +5,16 @@ import { leaderboardStore, loadLeaderboard } from "./leaderboard";
 
 const signedIn = () => isSignedIn(sessionStore.getState().session);
 
+// What the sign-in dialog tells a guest who asked for a screen that needs an account.
+export const kLeaderboardSignInReason =
+  "Sign in to see the leaderboard and compare your rank with friends.";
+export const kMatchupSignInReason =
+  "Sign in to see your matchup dashboard: your ranks, recent form and personal ban list.";
+
 // Opens the leaderboard, loading it when its list is still empty; guests get the sign-in dialog.
 export function openLeaderboard(services: Pick<Services, "commands">): void {
   if (!signedIn()) {
-    overlayStore.getState().open("signIn");
+    overlayStore.getState().openSignIn(kLeaderboardSignInReason);
     return;
   }
   overlayStore.getState().open("leaderboard");
@@ -16,5 +22,6 @@ export function openLeaderboard(services: Pick<Services, "commands">): void {
 }
 
 export function openMatchupDashboard(): void {
-  overlayStore.getState().open(signedIn() ? "matchupDashboard" : "signIn");
+  if (signedIn()) overlayStore.getState().open("matchupDashboard");
+  else overlayStore.getState().openSignIn(kMatchupSignInReason);
 }

@@ -1,4 +1,4 @@
-import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
+import { onRiotKeyUpdated } from "../lib/riot-key-updated";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { overlayStore } from "../state/overlays";
@@ -13,8 +13,7 @@ export function startCommunity(services: Services): () => void {
       void loadLeaderboard(services);
     }
   };
-  const target = typeof window !== "undefined" ? window : null;
-  target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+  const stopKeyUpdated = onRiotKeyUpdated(onKeyUpdated);
 
   // A change of the leaderboard region while the leaderboard is open reloads it at once.
   const stopRegion = appStore.subscribe((state, previous) => {
@@ -31,7 +30,7 @@ export function startCommunity(services: Services): () => void {
 
   return () => {
     stopAccount();
-    target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+    stopKeyUpdated();
     stopRegion();
     leaderboardStore.setState({ loading: false });
   };

@@ -12,7 +12,12 @@ import { overlayStore } from "../state/overlays";
 import { kGuestSession, sessionStore } from "../state/session";
 import { CommunityOverlays } from "./CommunityOverlays";
 import { leaderboardStore } from "./leaderboard";
-import { openLeaderboard } from "./open-screens";
+import {
+  kLeaderboardSignInReason,
+  kMatchupSignInReason,
+  openLeaderboard,
+  openMatchupDashboard,
+} from "./open-screens";
 import { startCommunity } from "./runtime";
 import { ProfileButton } from "./ProfileButton";
 import { RiotProfileCard } from "./ProfileCards";
@@ -141,10 +146,18 @@ describe("leaderboard", () => {
     expect(fetches.map((f) => f["uid"])).toEqual(["u1", "u2"]);
   });
 
-  it("sends a guest to the sign-in dialog", () => {
+  it.each([
+    ["leaderboard", () => openLeaderboard(services), kLeaderboardSignInReason],
+    ["matchup dashboard", () => openMatchupDashboard(), kMatchupSignInReason],
+  ])("sends a guest to the sign-in dialog for the %s, saying why", (_screen, open, reason) => {
     sessionStore.setState({ session: kGuestSession });
-    openLeaderboard(services);
-    expect(overlayStore.getState()).toMatchObject({ leaderboard: false, signIn: true });
+    open();
+    expect(overlayStore.getState()).toMatchObject({
+      leaderboard: false,
+      matchupDashboard: false,
+      signIn: true,
+      signInReason: reason,
+    });
     expect(leaderboardStore.getState().loading).toBe(false);
   });
 });

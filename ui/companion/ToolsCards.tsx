@@ -1,7 +1,14 @@
 import { useServices } from "../services/services";
 import { overlayStore } from "../state/overlays";
 import { isSignedIn, useSession } from "../state/session";
-import { analysisStore, buildPersonalBanList, runMatchAnalysis, useAnalysis } from "./analysis";
+import {
+  analysisStore,
+  buildPersonalBanList,
+  runMatchAnalysis,
+  shownMessage,
+  useAnalysis,
+} from "./analysis";
+import { BanListStatus, BanListThreats, useAnalysisInputs } from "./BanListResult";
 import { RiotIdFields } from "./RiotIdFields";
 
 const openSignIn = () => overlayStore.getState().open("signIn");
@@ -32,6 +39,12 @@ export function SmartBansCard() {
         <button type="button" className="btn tools-card-action" onClick={openSignIn}>
           Sign in for Smart Bans
         </button>
+      )}
+      {signedIn && (
+        <div className="tools-card-result">
+          <BanListStatus />
+          <BanListThreats />
+        </div>
       )}
     </section>
   );
@@ -87,7 +100,10 @@ export function MatchAnalysisCard() {
   const running = useAnalysis((s) => s.analysisRunning);
   const analyzed = useAnalysis((s) => Object.keys(s.winRates).length > 0);
   const popoverOpen = useAnalysis((s) => s.popoverOpen);
-  const error = useAnalysis((s) => s.analysisError);
+  const error = shownMessage(
+    useAnalysis((s) => s.analysisError),
+    useAnalysisInputs(),
+  );
   return (
     <section className="card" aria-labelledby="match-analysis-heading">
       <header className="card-header">
@@ -97,7 +113,7 @@ export function MatchAnalysisCard() {
         <>
           <label className="tools-card-label">Your Riot ID — for match analysis</label>
           <RiotIdFields namePlaceholder="e.g. zephyrix2" label="Match analysis Riot ID" />
-          <div className="threats-anchor">
+          <div>
             <button
               type="button"
               className="btn btn-primary tools-card-action"

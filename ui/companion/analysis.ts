@@ -90,15 +90,39 @@ function sendAnalysisEvent(services: AnalysisServices, banChampion: string, sour
   });
 }
 
+// The refusals of the two analyses, each naming what was missing.
+const kRefusals = {
+  banListName: "Enter your Riot name first.",
+  banListPick: "Set a pick first.",
+  analysisName: "Enter your Riot ID above first.",
+  analysisPick: "Select a primary or backup champion first.",
+} as const;
+
+export interface AnalysisInputs {
+  riotName: string;
+  hasPick: boolean;
+}
+
+// A refusal says what was missing; once the player has supplied it the refusal no longer holds
+// and is not shown (the message itself stays until the next run replaces it). Any other message
+// is shown as it is.
+export function shownMessage(message: string, inputs: AnalysisInputs): string {
+  const named = inputs.riotName.trim() !== "";
+  if ((message === kRefusals.banListName || message === kRefusals.analysisName) && named) return "";
+  if ((message === kRefusals.banListPick || message === kRefusals.analysisPick) && inputs.hasPick)
+    return "";
+  return message;
+}
+
 export async function buildPersonalBanList(services: AnalysisServices): Promise<void> {
   const { session } = sessionStore.getState();
   if (!isSignedIn(session) || appStore.getState().riotName.trim() === "") {
-    analysisStore.setState({ banListMessage: "Enter your Riot name first." });
+    analysisStore.setState({ banListMessage: kRefusals.banListName });
     return;
   }
   const { pick, backup } = currentPicks();
   if (pick === "" && backup === "") {
-    analysisStore.setState({ banListMessage: "Set a pick first." });
+    analysisStore.setState({ banListMessage: kRefusals.banListPick });
     return;
   }
   analysisStore.setState({
@@ -131,12 +155,12 @@ export async function runMatchAnalysis(services: AnalysisServices): Promise<void
   const { session } = sessionStore.getState();
   if (session.idToken === "") return;
   if (appStore.getState().riotName.trim() === "") {
-    analysisStore.setState({ analysisError: "Enter your Riot ID above first." });
+    analysisStore.setState({ analysisError: kRefusals.analysisName });
     return;
   }
   const { pick, backup } = currentPicks();
   if (pick === "" && backup === "") {
-    analysisStore.setState({ analysisError: "Select a primary or backup champion first." });
+    analysisStore.setState({ analysisError: kRefusals.analysisPick });
     return;
   }
   analysisStore.setState({ analysisRunning: true, analysisError: "" });

@@ -5,6 +5,7 @@ import { automationStore } from "../state/automation";
 import { freshPage, testServices } from "../testing/page";
 import { storage } from "../storage/local";
 import { lcuStore } from "../state/lcu";
+import { preferencesStore } from "../state/settings";
 import { checkPostGame, startCompanion } from "./runtime";
 
 const kStart = 1_700_000_000_000;
@@ -68,7 +69,7 @@ describe("post-game lookups", () => {
     ["analytics off", "false", 0],
   ])("with %s the client is asked %i times in 15 s", async (_, setting, lookups) => {
     vi.useFakeTimers();
-    storage.contributeAnalytics.set(setting === "true");
+    preferencesStore.setState({ contributeAnalytics: setting === "true" });
     lcuStore.setState({ lcuConnected: true });
     native.handle("command", "get_latest_completed_match_result", () => null);
     const { services } = testServices();

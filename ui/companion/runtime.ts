@@ -1,11 +1,12 @@
 import { automationStore } from "../state/automation";
 import type { SmartBanSink } from "../services/smart-ban-events";
-import { kRiotKeyUpdatedEvent } from "../services/riot-key-updated";
+import { onRiotKeyUpdated } from "../lib/riot-key-updated";
 import type { Services } from "../services/services";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { lcuStore } from "../state/lcu";
 import { sessionStore } from "../state/session";
+import { preferencesStore } from "../state/settings";
 import { storage } from "../storage/local";
 import { clearAnalysisMessages } from "./analysis";
 import { dodgeTimerStore } from "./dodge-timer";
@@ -21,7 +22,7 @@ import {
 export function pageSmartBanContext(): SmartBanContext {
   const app = appStore.getState();
   return {
-    analyticsEnabled: storage.contributeAnalytics.get(),
+    analyticsEnabled: preferencesStore.getState().contributeAnalytics,
     session: sessionStore.getState().session,
     deviceId: app.deviceBan.deviceId || storage.deviceId.get() || "",
     draft: draftStore.getState(),
@@ -76,7 +77,8 @@ export function startCompanion(services: Services): () => void {
   const kSlackMs = 1000;
   let lastLookup = -Infinity;
   const postGame = timers.setInterval(() => {
-    if (!lcuStore.getState().lcuConnected || !storage.contributeAnalytics.get()) return;
+    if (!lcuStore.getState().lcuConnected || !preferencesStore.getState().contributeAnalytics)
+      return;
     const pending = automationStore.getState().pendingMatch;
     if (!pending || pending.pick === "" || pending.ban === "") return;
     const now = services.now();
@@ -85,14 +87,12 @@ export function startCompanion(services: Services): () => void {
     void checkPostGame(services, () => cancelled);
   }, kPostGameSpacingMs);
 
-  const onKeyUpdated = () => clearAnalysisMessages();
-  const target = typeof window !== "undefined" ? window : null;
-  target?.addEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+  const stopKeyUpdated = onRiotKeyUpdated(() => clearAnalysisMessages());
 
   return () => {
     cancelled = true;
     timers.clearInterval(tick);
     timers.clearInterval(postGame);
-    target?.removeEventListener(kRiotKeyUpdatedEvent, onKeyUpdated);
+    stopKeyUpdated();
   };
 }

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import { installTransport } from "../bridge";
@@ -17,6 +17,7 @@ import { DebugLog } from "./DebugLog";
 import { DodgeTimerBar } from "./DodgeTimerBar";
 import { dodgeTimerStore } from "./dodge-timer";
 import { PersonalBanListCard } from "./PersonalBanListCard";
+import { SmartBansCard } from "./ToolsCards";
 import { exportText } from "./debug-log";
 
 let page: DashboardPage;
@@ -82,9 +83,19 @@ describe("personal ban list", () => {
   });
 
   it.each([
-    ["", "Aatrox", "Enter your Riot name first."],
-    ["Quill", "", "Set a pick first."],
-  ])("refuses name %j with pick %j", async (name, pick, message) => {
+    [
+      "",
+      "Aatrox",
+      "Enter your Riot name first.",
+      () => appStore.getState().setRiotId({ name: "Q" }),
+    ],
+    [
+      "Quill",
+      "",
+      "Set a pick first.",
+      () => draftStore.setState({ profiles: [{ ...defaultProfile(), pick_champ: "Aatrox" }] }),
+    ],
+  ])("refuses name %j with pick %j until it is given", async (name, pick, message, supply) => {
     render(withServices(<PersonalBanListCard />));
     act(() => appStore.getState().setRiotId({ name }));
     plan({ pick_champ: pick });
@@ -93,6 +104,33 @@ describe("personal ban list", () => {
     expect(screen.getByTestId("ban-list-status").textContent).toBe(message);
     expect(screen.getByTestId("ban-list-status").dataset["problem"]).toBe("true");
     expect(callsOf(native, "get_ban_suggestions")).toEqual([]);
+    // Once the player gives what was missing, the refusal no longer stands.
+    act(supply);
+    expect(screen.queryByTestId("ban-list-status")).toBeNull();
+  });
+
+  it("answers the Smart Bans card's button in that card", async () => {
+    native.handle("command", "get_ban_suggestions", () => ({
+      success: true,
+      message: "Built your personal ban list from 5 games.",
+      suggestions: [{ champion: "Darius", games_vs: 3, losses: 2, win_rate: 0.33, reason: "" }],
+      games_analyzed: 5,
+    }));
+    render(withServices(<SmartBansCard />));
+    act(() => appStore.getState().setRiotId({ name: "Quill" }));
+    const card = screen.getByRole("region", { name: "Smart Bans" });
+    fireEvent.click(within(card).getByRole("button", { name: "Analyze Smart Bans" }));
+    await flush();
+    expect(within(card).getByRole("status").textContent).toBe("Set a pick first.");
+    plan({ pick_champ: "Aatrox" });
+    fireEvent.click(within(card).getByRole("button", { name: "Analyze Smart Bans" }));
+    await flush();
+    expect(within(card).getByRole("status").textContent).toBe(
+      "Built your personal ban list from 5 games.",
+    );
+    expect(within(card).getByText("Top threats from 5 games - click to ban")).toBeTruthy();
+    fireEvent.click(within(card).getByTestId("threat-row"));
+    expect(bans()).toEqual(["Darius", "", ""]);
   });
 
   it("builds the list and accepts a threat into the ban slot", async () => {

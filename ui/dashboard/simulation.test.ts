@@ -21,9 +21,11 @@ describe("champ-select simulation", () => {
     });
     expect(runSimulation()).not.toBeNull();
     const seen = [statusStore.getState().status];
+    const underWay = [automationStore.getState().simulating];
     for (let i = 1; i < 6; i++) {
       vi.advanceTimersByTime(kSimulationStepMs);
       seen.push(statusStore.getState().status);
+      underWay.push(automationStore.getState().simulating);
     }
     expect(seen.map((s) => [s.phase, s.message])).toEqual([
       ["connecting", "Simulation: validating League connection..."],
@@ -34,9 +36,10 @@ describe("champ-select simulation", () => {
       ["champselect", "Simulation complete: Ahri → Lux."],
     ]);
     expect(seen.every((s) => !s.running)).toBe(true);
-    expect(automationStore.getState().simulating).toBe(true);
-    vi.advanceTimersByTime(kSimulationStepMs);
-    expect(automationStore.getState().simulating).toBe(false);
+    // The run ends as "Simulation complete" appears, and that line stays.
+    expect(underWay).toEqual([true, true, true, true, true, false]);
+    expect(vi.getTimerCount()).toBe(0);
+    vi.advanceTimersByTime(kSimulationStepMs * 10);
     expect(statusStore.getState().status.message).toBe("Simulation complete: Ahri → Lux.");
     expect(statusStore.getState().entries).toEqual([]);
     expect(native.requests).toEqual([]);

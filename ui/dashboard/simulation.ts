@@ -29,9 +29,10 @@ export function simulationStates(choices: Choices): AutoStatus[] {
   ];
 }
 
-// Each state stays 650 ms; the last one stays on the status line after the run ends. Returns the
-// stop of the run (its pending steps are cancelled and it no longer counts as under way), or null
-// when the run was ignored (automation running or a simulation already under way).
+// Each state stays 650 ms; the run ends as its last state appears, which stays on the status line
+// (the button is ready again while the line says the simulation is complete). Returns the stop of
+// the run (its pending steps are cancelled and it no longer counts as under way), or null when the
+// run was ignored (automation running or a simulation already under way).
 export function runSimulation(timers: Timers = browserTimers): (() => void) | null {
   const { simulating } = automationStore.getState();
   if (statusStore.getState().running || simulating) return null;
@@ -46,19 +47,20 @@ export function runSimulation(timers: Timers = browserTimers): (() => void) | nu
   };
   automationStore.setState({ simulating: true });
   statusStore.getState().beginSimulation(states[0] as AutoStatus);
-  states.slice(1).forEach((status, i) => {
+  const later = states.slice(1);
+  later.forEach((status, i) => {
     pending.push(
       timers.setTimeout(
         () => {
           // A real run started meanwhile owns the status line, and this run ends; a refusal or
           // an engine event shown meanwhile keeps the line.
-          if (statusStore.getState().running) stop();
-          else statusStore.getState().simulationStep(status);
+          if (statusStore.getState().running) return stop();
+          statusStore.getState().simulationStep(status);
+          if (i === later.length - 1) stop();
         },
         kSimulationStepMs * (i + 1),
       ),
     );
   });
-  pending.push(timers.setTimeout(stop, kSimulationStepMs * states.length));
   return stop;
 }

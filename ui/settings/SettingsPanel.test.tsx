@@ -10,29 +10,24 @@ import { automationStore } from "../state/automation";
 import { freshPage } from "../testing/page";
 import { storage, type KeyValueBackend } from "../storage/local";
 import { kGuestSession, sessionStore } from "../state/session";
-import { resetAllData, SettingsPanel } from "./SettingsPanel";
+import { preferencesStore } from "../state/settings";
+import { startPersistence } from "../shell/app/persist";
+import { SettingsPanel } from "./SettingsPanel";
 import { kStartOnBootQueryDelayMs, startOnBootMemory } from "./start-on-boot";
-import { preferencesStore } from "./user-settings";
 
 let native: TestTransport;
 let stored: KeyValueBackend;
-let secrets: Map<string, string>;
+let stopPersistence: () => void;
 beforeEach(() => {
   ({ native, stored } = freshPage());
+  stopPersistence = startPersistence();
   startOnBootMemory.answer = null;
   startOnBootMemory.asked = false;
-  secrets = new Map([
-    ["password", "pw"],
-    ["refresh_token", "rt"],
-  ]);
-  native.handle("command", "set_saved_secret", (a) => {
-    if (a["value"] === "") secrets.delete(String(a["name"]));
-    return null;
-  });
   vi.useFakeTimers();
 });
 afterEach(() => {
   cleanup();
+  stopPersistence();
   vi.useRealTimers();
 });
 afterAll(() => installTransport(createDetachedTransport()));
@@ -145,35 +140,5 @@ describe("the settings panel", () => {
     expect(preferencesStore.getState().themeKey).toBe("dark-gold");
     press("Save Settings");
     expect(preferencesStore.getState().themeKey).toBe("void-purple");
-  });
-});
-
-describe("Reset All Data", () => {
-  it("changes nothing when cancelled", async () => {
-    stored.setItem("saved_email", "a@b.co");
-    const reload = vi.fn();
-    expect(await resetAllData(() => false, reload)).toBe(false);
-    expect(stored.getItem("saved_email")).toBe("a@b.co");
-    expect(secrets.size).toBe(2);
-    expect(reload).not.toHaveBeenCalled();
-  });
-
-  it("clears every key and both remembered secrets, signs out and reloads", async () => {
-    stored.setItem("saved_email", "a@b.co");
-    stored.setItem("setup_complete_guest", "true");
-    stored.setItem("champ_note_Ahri", "{}");
-    sessionStore.setState({ session: { ...kGuestSession, uid: "u1" } });
-    const questions: string[] = [];
-    const reload = vi.fn();
-    const done = resetAllData((q) => (questions.push(q), true), reload);
-    await act(() => vi.advanceTimersByTimeAsync(0));
-    expect(await done).toBe(true);
-    expect(questions).toEqual(["Reset all local data? This cannot be undone."]);
-    // Only the Dark Gold theme the sign-out applies is left.
-    const keys = Array.from({ length: stored.length }, (_, i) => stored.key(i));
-    expect(keys).toEqual(["theme"]);
-    expect(secrets.size).toBe(0);
-    expect(sessionStore.getState().session.uid).toBe("");
-    expect(reload).toHaveBeenCalledOnce();
   });
 });

@@ -1,6 +1,8 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
+import { preferencesStore } from "../state/settings";
 import { createMemoryBackend, installStorageBackend, storage } from "../storage/local";
+import { startPersistence } from "../shell/app/persist";
 import { applyBackground, backgroundStyle, type BackgroundSettings } from "./background";
 
 const base: BackgroundSettings = {
@@ -90,7 +92,13 @@ describe("the background", () => {
   });
 
   describe("applied", () => {
-    beforeEach(() => installStorageBackend(createMemoryBackend()));
+    let stopPersistence: () => void = () => {};
+    beforeEach(() => {
+      installStorageBackend(createMemoryBackend());
+      preferencesStore.setState(preferencesStore.getInitialState(), true);
+      stopPersistence = startPersistence();
+    });
+    afterEach(() => stopPersistence());
 
     it("sets the four root properties and stores the five settings", () => {
       const set = new Map<string, string>();

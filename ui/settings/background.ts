@@ -1,5 +1,6 @@
 import { joinUrl } from "../lib/page-config";
-import { storage } from "../storage/local";
+import { setBackground } from "../state/settings";
+import type { BackgroundRecord } from "../storage/local";
 
 // The window's background picture: a preset splash, a flat custom colour or a custom image,
 // shown as a faint watermark behind everything.
@@ -118,8 +119,8 @@ export interface StyleTarget {
   style: { setProperty(name: string, value: string): void };
 }
 
-// Puts the background on the root and keeps all five settings in local storage.
-export function applyBackground(
+// Puts the background on the root.
+export function paintBackground(
   root: StyleTarget,
   settings: BackgroundSettings,
   ddragonBase: string,
@@ -129,20 +130,27 @@ export function applyBackground(
   root.style.setProperty("--app-bg-position", style.position);
   root.style.setProperty("--app-bg-opacity", String(style.opacity));
   root.style.setProperty("--app-bg-blur", `${style.blurPx}px`);
-  storage.backgroundPreset.set(settings.preset);
-  storage.backgroundOpacity.set(Math.round(clamp(numberOr0(settings.opacity), 0, 55)));
-  storage.backgroundBlur.set(Math.round(clamp(numberOr0(settings.blur), 0, 30)));
-  storage.backgroundCustomColor.set(settings.customColor);
-  storage.backgroundCustomImage.set(settings.customImage);
   return style;
 }
 
-export function storedBackground(): BackgroundSettings {
+// The five settings as they are kept: the strength and the blur as whole numbers in range.
+export function backgroundRecord(settings: BackgroundSettings): BackgroundRecord {
   return {
-    preset: storage.backgroundPreset.get(),
-    opacity: storage.backgroundOpacity.get(),
-    blur: storage.backgroundBlur.get(),
-    customColor: storage.backgroundCustomColor.get(),
-    customImage: storage.backgroundCustomImage.get(),
+    preset: settings.preset,
+    opacity: Math.round(clamp(numberOr0(settings.opacity), 0, 55)),
+    blur: Math.round(clamp(numberOr0(settings.blur), 0, 30)),
+    customColor: settings.customColor,
+    customImage: settings.customImage,
   };
+}
+
+// Puts the background on the root and makes it the page's, kept with all five settings.
+export function applyBackground(
+  root: StyleTarget,
+  settings: BackgroundSettings,
+  ddragonBase: string,
+): BackgroundStyle {
+  const style = paintBackground(root, settings, ddragonBase);
+  setBackground(backgroundRecord(settings));
+  return style;
 }

@@ -3,7 +3,8 @@ import type { Timers } from "../lib/periodic";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";
 import { isSignedIn, sessionStore } from "../state/session";
-import { currentCloudSettings, preferencesStore } from "./user-settings";
+import { preferencesStore } from "../state/settings";
+import { currentCloudSettings } from "./user-settings";
 
 export const kCloudSaveDelayMs = 800;
 

@@ -1,5 +1,5 @@
 import type { Timers } from "../lib/periodic";
-import { storage } from "../storage/local";
+import { setStartOnBoot } from "../state/settings";
 
 // Whether the program starts at sign-in is read from the system at most once per page load,
 // and only after a settings panel has stayed open for a moment, so opening the panel never
@@ -31,7 +31,7 @@ export function deferStartOnBootQuery(
     query().then(
       (on) => {
         memory.answer = on;
-        storage.startOnBoot.set(on);
+        setStartOnBoot(on);
         if (!closed) show(on);
       },
       () => {},
@@ -51,13 +51,13 @@ export async function toggleStartOnBoot(
   memory: StartOnBootMemory = startOnBootMemory,
 ): Promise<void> {
   show(next, "");
-  storage.startOnBoot.set(next);
+  setStartOnBoot(next);
   try {
     await set(next);
     memory.answer = next;
   } catch (failure) {
     const text = failure instanceof Error ? failure.message : String(failure);
-    storage.startOnBoot.set(!next);
+    setStartOnBoot(!next);
     show(!next, `Could not update startup setting: ${text}`);
   }
 }

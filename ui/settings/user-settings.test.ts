@@ -4,14 +4,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { automationStore } from "../state/automation";
 import { freshPage } from "../testing/page";
 import { storage } from "../storage/local";
+import { startPersistence } from "../shell/app/persist";
 import { draftStore } from "../state/draft";
 import { appStore } from "../state/app";
 import { sessionStore } from "../state/session";
+import { preferencesStore } from "../state/settings";
 import { startCloudSave, kCloudSaveDelayMs } from "./cloud-save";
 import {
   applyUserSettings,
   cloudSettings,
-  preferencesStore,
   resetToDefaultSettings,
   settingsToApply,
 } from "./user-settings";
@@ -131,7 +132,12 @@ describe("applying the user's settings", () => {
 });
 
 describe("the settings in the stores", () => {
-  beforeEach(() => freshPage());
+  let stopPersistence: () => void = () => {};
+  beforeEach(() => {
+    freshPage();
+    stopPersistence = startPersistence();
+  });
+  afterEach(() => stopPersistence());
 
   it("applies a record to the dashboard and the root, and sign-out puts the defaults back", () => {
     storage.contributeAnalytics.set(true);

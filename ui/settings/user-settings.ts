@@ -1,6 +1,3 @@
-import { useStore } from "zustand";
-import { createStore } from "zustand/vanilla";
-
 import { automationStore, kDefaultOptions, type AutomationOptions } from "../state/automation";
 import { storage } from "../storage/local";
 import {
@@ -12,30 +9,12 @@ import {
   type DraftProfile,
   type DraftState,
 } from "../state/draft";
+import { kDefaultProfileIconId, preferencesStore, type PreferencesState } from "../state/settings";
 import { applyTheme, type ThemeTarget } from "../theme/apply";
 import { themes } from "../theme/themes";
 
 // The settings that follow the account: applied from the user record at sign-in, reset at
 // sign-out, and written back to the record whenever one of them changes.
-
-export const kDefaultProfileIconId = 29;
-
-// The preferences that have no home in the dashboard's stores.
-export interface PreferencesState {
-  profileIconId: number;
-  contributeAnalytics: boolean;
-  themeKey: string;
-}
-
-export const preferencesStore = createStore<PreferencesState>()(() => ({
-  profileIconId: kDefaultProfileIconId,
-  contributeAnalytics: true,
-  themeKey: "dark-gold",
-}));
-
-export function usePreferences<T>(select: (state: PreferencesState) => T): T {
-  return useStore(preferencesStore, select);
-}
 
 const rootTarget = (): ThemeTarget | null =>
   typeof document === "undefined" ? null : document.documentElement;
@@ -127,7 +106,6 @@ export function applyUserSettings(settings: Record<string, unknown> | null): voi
     profileIconId: applied.profileIconId,
     contributeAnalytics: applied.contributeAnalytics,
   });
-  storage.contributeAnalytics.set(applied.contributeAnalytics);
   automationStore.setState((s) => ({ options: { ...s.options, ...applied.options } }));
   draftStore.getState().update(() => ({
     gameModeIdx: applied.gameModeIdx,
@@ -137,12 +115,10 @@ export function applyUserSettings(settings: Record<string, unknown> | null): voi
   if (applied.themeKey !== null) chooseTheme(applied.themeKey);
 }
 
-// Sign-out: the dashboard's defaults, the analytics choice kept on this machine, Dark Gold.
+// Sign-out: the dashboard's defaults and Dark Gold; the analytics choice stays as this machine
+// keeps it.
 export function resetToDefaultSettings(): void {
-  preferencesStore.setState({
-    profileIconId: kDefaultProfileIconId,
-    contributeAnalytics: storage.contributeAnalytics.get(),
-  });
+  preferencesStore.setState({ profileIconId: kDefaultProfileIconId });
   automationStore.setState({ options: { ...kDefaultOptions } });
   draftStore.getState().update(() => ({
     gameModeIdx: 0,
@@ -156,7 +132,7 @@ export function resetToDefaultSettings(): void {
 export function cloudSettings(
   draft: Pick<DraftState, "gameModeIdx" | "profiles" | "activeProfileId">,
   options: AutomationOptions,
-  prefs: PreferencesState,
+  prefs: Pick<PreferencesState, "contributeAnalytics" | "themeKey" | "profileIconId">,
 ): Record<string, unknown> {
   const active = activeProfile(draft);
   return {

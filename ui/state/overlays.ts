@@ -17,8 +17,12 @@ export interface OverlayFlags {
 export type OverlayFlag = keyof OverlayFlags;
 
 export interface OverlayStore extends OverlayFlags {
+  // Why the sign-in dialog is open, when a guest pressed something that needs an account; ""
+  // when the player opened it themselves.
+  signInReason: string;
   open(flag: OverlayFlag): void;
   close(flag: OverlayFlag): void;
+  openSignIn(reason: string): void;
 }
 
 export const overlayStore = createStore<OverlayStore>()((set) => ({
@@ -30,8 +34,10 @@ export const overlayStore = createStore<OverlayStore>()((set) => ({
   matchupDashboard: false,
   trayClose: false,
   releaseNotes: false,
-  open: (flag) => set({ [flag]: true }),
-  close: (flag) => set({ [flag]: false }),
+  signInReason: "",
+  open: (flag) => set({ [flag]: true, ...(flag === "signIn" && { signInReason: "" }) }),
+  close: (flag) => set({ [flag]: false, ...(flag === "signIn" && { signInReason: "" }) }),
+  openSignIn: (reason) => set({ signIn: true, signInReason: reason }),
 }));
 
 export function useOverlays<T>(select: (state: OverlayStore) => T): T {

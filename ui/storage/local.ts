@@ -149,6 +149,23 @@ export interface RootStyleRecord {
   properties: Record<string, string>;
 }
 
+// The window's background (settings/background.ts), as its five keys keep it.
+export interface BackgroundRecord {
+  preset: string;
+  opacity: number; // watermark strength, per cent, 0..55
+  blur: number; // px, 0..30
+  customColor: string;
+  customImage: string;
+}
+
+export const kDefaultBackground: BackgroundRecord = {
+  preset: "none",
+  opacity: 18,
+  blur: 14,
+  customColor: "#102231",
+  customImage: "",
+};
+
 export const storage = {
   rootStyle: {
     set: (value: RootStyleRecord) => write(kRootStyleKey, JSON.stringify(value)),
@@ -157,27 +174,38 @@ export const storage = {
     get: () => read("theme") ?? "dark-gold",
     set: (key: string) => write("theme", key),
   },
+  background: {
+    get: (): BackgroundRecord => ({
+      preset: storage.backgroundPreset.get(),
+      opacity: storage.backgroundOpacity.get(),
+      blur: storage.backgroundBlur.get(),
+      customColor: storage.backgroundCustomColor.get(),
+      customImage: storage.backgroundCustomImage.get(),
+    }),
+  },
   backgroundPreset: {
-    get: () => read("background_preset") ?? "none",
+    get: () => read("background_preset") ?? kDefaultBackground.preset,
     set: (value: string) => write("background_preset", value),
   },
   backgroundOpacity: {
-    get: () => readInteger("background_opacity", 18, 0, 55),
+    get: () => readInteger("background_opacity", kDefaultBackground.opacity, 0, 55),
     set: (value: number) => write("background_opacity", String(value)),
   },
   backgroundBlur: {
-    get: () => readInteger("background_blur", 14, 0, 30),
+    get: () => readInteger("background_blur", kDefaultBackground.blur, 0, 30),
     set: (value: number) => write("background_blur", String(value)),
   },
   backgroundCustomColor: {
     get: () => {
       const value = read("background_custom_color");
-      return value !== null && /^#[0-9a-fA-F]{6}$/.test(value) ? value : "#102231";
+      return value !== null && /^#[0-9a-fA-F]{6}$/.test(value)
+        ? value
+        : kDefaultBackground.customColor;
     },
     set: (value: string) => write("background_custom_color", value),
   },
   backgroundCustomImage: {
-    get: () => read("background_custom_image") ?? "",
+    get: () => read("background_custom_image") ?? kDefaultBackground.customImage,
     set: (value: string) => write("background_custom_image", value),
   },
   minimizeToTray: {

@@ -10,7 +10,7 @@ import { pickerStore } from "../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../dashboard/role-auto-pick";
 import type { SmartBanEvent } from "../services/smart-ban-events";
 import { browserTimers } from "../lib/periodic";
-import { preferencesStore } from "../settings/user-settings";
+import { preferencesStore } from "../state/settings";
 import { createMemoryBackend, installStorageBackend, type KeyValueBackend } from "../storage/local";
 import { appStore } from "../state/app";
 import { draftStore } from "../state/draft";

@@ -1,12 +1,16 @@
 import { Overlay } from "../kit/Overlay";
 import { useApp } from "../state/app";
+import { useOverlays } from "../state/overlays";
+import { announcementOnShow } from "./announcement";
 import { dismissAnnouncement } from "./runtime";
 
 // The operators' message is text: React escapes it, and the card keeps its line breaks by style.
 export function AnnouncementCard() {
   const { shown, text } = useApp((s) => s.announcement);
   const bootReady = useApp((s) => s.bootReady);
-  if (!shown || !bootReady || !text) return null;
+  const view = useApp((s) => s.view);
+  const signInOpen = useOverlays((s) => s.signIn);
+  if (!announcementOnShow({ shown, text, bootReady, signInOpen, view })) return null;
   return (
     <Overlay id="announcement" label="Announcement">
       <div className="announcement">

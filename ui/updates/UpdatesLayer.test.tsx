@@ -62,7 +62,7 @@ function announcementDoc(message: string, audience: string, id: string, targets:
   };
 }
 
-function start(version: string) {
+function start(version: string, { installsUpdates = true } = {}) {
   const { services } = testServices({
     fetch: (async (url: string, init?: RequestInit) => {
       const headers = (init?.headers ?? {}) as Record<string, string>;
@@ -88,7 +88,7 @@ function start(version: string) {
   render(
     <ServicesProvider services={services}>
       <ReleaseNotesDialog />
-      <ForcedUpdateLock updater={updater} />
+      <ForcedUpdateLock updater={updater} installsUpdates={installsUpdates} />
       <AnnouncementCard />
     </ServicesProvider>,
   );
@@ -185,6 +185,23 @@ describe("minimum-version lock", () => {
     expect(updaterCalls).toEqual(["check", "install 1.0.61", "restart"]);
   });
 
+  it("in a build that never installs, says the update was checked and stays", async () => {
+    minimumVersion = "1.0.60";
+    offers = [{ version: "1.0.61", notes: "" }];
+    start("1.0.52", { installsUpdates: false });
+    await settle();
+    const update = screen.getByRole("button", { name: "⬆ Update Now to v1.0.60" });
+    fireEvent.click(update);
+    await settle();
+    expect(updaterCalls).toEqual(["check", "install 1.0.61"]);
+    expect(screen.getByRole("note").textContent).toBe(
+      "v1.0.61 was downloaded and checked. This build installs updates only in the desktop program.",
+    );
+    expect(screen.getByText("Critical Update Available")).toBeTruthy();
+    expect((update as HTMLButtonElement).disabled).toBe(false);
+    expect(update.textContent).toBe("⬆ Update Now to v1.0.60");
+  });
+
   it("never locks an administrator", async () => {
     minimumVersion = "1.0.60";
     sessionStore.setState({ session: { ...kGuestSession, uid: "op", isAdmin: true } });
@@ -240,6 +257,18 @@ describe("announcement poll", () => {
     await act(() => vi.advanceTimersByTimeAsync(kAnnouncementPeriodMs));
     expect(fetched).toHaveLength(2);
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("waits while the sign-in dialog is open and shows once it closes", async () => {
+    announcementDoc("Servers restart at 2", "all", "7-all");
+    act(() => overlayStore.getState().open("signIn"));
+    start("1.0.70");
+    await act(() => vi.advanceTimersByTimeAsync(2_000));
+    expect(appStore.getState().announcement.shown).toBe(true);
+    expect(screen.queryByText("Servers restart at 2")).toBeNull();
+    act(() => overlayStore.getState().close("signIn"));
+    expect(screen.getByText("Servers restart at 2")).toBeTruthy();
+    expect(stored.getItem("announcement_seen_7-all")).toBeNull();
   });
 
   it("does not show a targeted announcement to a guest, and reads without a token", async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { announcementFor, type Viewer } from "./announcement";
+import { announcementFor, announcementOnShow, type Viewer } from "./announcement";
 
 function doc(fields: { message?: string; id?: string; audience?: string; targets?: string[] }) {
   const out: Record<string, unknown> = {};
@@ -63,5 +63,20 @@ describe("announcement audience", () => {
   it("identifies an announcement without an id by its text", () => {
     expect(announcementFor(doc({ message: "Old text" }), guest)?.identity).toBe("Old text");
     expect(announcementFor(doc({ message: "New text", id: "" }), guest)?.identity).toBe("New text");
+  });
+});
+
+describe("announcement on show", () => {
+  const ready = { shown: true, text: "Maintenance", bootReady: true, signInOpen: false };
+  it.each([
+    ["at rest", { ...ready, view: "app" }, true],
+    ["before boot is ready", { ...ready, bootReady: false, view: "app" }, false],
+    ["dismissed", { ...ready, shown: false, view: "app" }, false],
+    // While the player types into a sign-in step, it waits.
+    ["over the sign-in dialog", { ...ready, signInOpen: true, view: "app" }, false],
+    ["over the e-mail code screen", { ...ready, view: "verify_email" }, false],
+    ["over the username screen", { ...ready, view: "setup_username" }, false],
+  ] as const)("%s: %s", (_when, moment, shown) => {
+    expect(announcementOnShow(moment)).toBe(shown);
   });
 });

@@ -1,3 +1,5 @@
+import type { View } from "../state/app";
+
 export interface AnnouncementDocument {
   message: string;
   id: string;
@@ -61,4 +63,20 @@ export function announcementFor(
   const announcement = parseAnnouncement(document);
   if (announcement.message === "" || !audienceIncludes(announcement, viewer)) return null;
   return { message: announcement.message, identity: announcementIdentity(announcement) };
+}
+
+export interface AnnouncementMoment {
+  shown: boolean; // a poll found one not yet dismissed
+  text: string;
+  bootReady: boolean;
+  signInOpen: boolean;
+  view: View;
+}
+
+// Whether the announcement card is drawn now. It waits while the player is signing in (the
+// sign-in dialog, the e-mail code and username screens) rather than cover the field they type
+// into, and shows once that is done.
+export function announcementOnShow(moment: AnnouncementMoment): boolean {
+  const signingIn = moment.signInOpen || moment.view !== "app";
+  return moment.shown && moment.bootReady && moment.text !== "" && !signingIn;
 }

@@ -37,6 +37,8 @@ export function remindLater(timers: Timers): void {
 export interface ForcedInstallDeps {
   updater: UpdaterBridge;
   console: Pick<Console, "error">;
+  // False where the shell downloads and checks an update but never installs it (serve mode).
+  installsUpdates: boolean;
 }
 
 function setInstalling(installing: boolean): void {
@@ -44,7 +46,8 @@ function setInstalling(installing: boolean): void {
 }
 
 // "Update Now": a fresh check; an offer is installed and the program restarted, no offer hides
-// the lock until the next check.
+// the lock until the next check. Where updates are never installed the checked offer is held as
+// the update bar's is, and the lock says so and stays.
 export async function updateNow(deps: ForcedInstallDeps): Promise<void> {
   if (appStore.getState().updater.installing) return;
   setInstalling(true);
@@ -56,6 +59,18 @@ export async function updateNow(deps: ForcedInstallDeps): Promise<void> {
       return;
     }
     await deps.updater.downloadAndInstall(offer);
+    if (!deps.installsUpdates) {
+      appStore.setState((state) => ({
+        updater: {
+          ...state.updater,
+          status: "available",
+          offer,
+          installing: false,
+          checkedNotInstalled: true,
+        },
+      }));
+      return;
+    }
     await deps.updater.restart();
   } catch (error) {
     deps.console.error("[ForcedUpdate] install failed:", error);

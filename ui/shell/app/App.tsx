@@ -2,8 +2,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { flushSync } from "react-dom";
 
 import { DeviceBanScreen } from "../../account/DeviceBanScreen";
-import { AppBackground } from "../../settings";
-import { SettingsOverlay } from "../../settings/SettingsOverlay";
+import { AppBackground, SettingsOverlay } from "../../settings";
 
 import { useApp } from "../../state/app";
 import { usePickerTarget } from "../../dashboard/picker/picker-store";

@@ -2,7 +2,9 @@ import { pickerStore } from "../../dashboard/picker/picker-store";
 import { roleAutoPickStore } from "../../dashboard/role-auto-pick";
 import { appStore } from "../../state/app";
 import { draftStore } from "../../state/draft";
+import { preferencesStore } from "../../state/settings";
 import { setupStore } from "../../state/setup";
+import { themeFor } from "../../theme/themes";
 import { storage } from "../../storage/local";
 
 // The stores and local storage meet here and nowhere else: boot restores every stored value
@@ -24,6 +26,13 @@ export function hydrateStores(): void {
   setupStore.setState({ setupDone: storage.setupComplete.get(null) });
   roleAutoPickStore.setState({ enabled: storage.roleAutoPick.get() });
   pickerStore.setState({ champOrder: storage.champOrder.get() });
+  preferencesStore.setState({
+    themeKey: themeFor(storage.theme.get()).key,
+    contributeAnalytics: storage.contributeAnalytics.get(),
+    startOnBoot: storage.startOnBoot.get(),
+    minimizeToTray: storage.minimizeToTray.isStored() ? storage.minimizeToTray.get() : null,
+    background: storage.background.get(),
+  });
 }
 
 // Calls `write` with the selected value whenever it changes (by identity).
@@ -50,6 +59,20 @@ export function startPersistence(): () => void {
     mirror(draftStore, (s) => s.roleProfiles, storage.roleProfiles.set),
     mirror(roleAutoPickStore, (s) => s.enabled, storage.roleAutoPick.set),
     mirror(pickerStore, (s) => s.champOrder, storage.champOrder.set),
+    mirror(preferencesStore, (s) => s.contributeAnalytics, storage.contributeAnalytics.set),
+    mirror(preferencesStore, (s) => s.startOnBoot, storage.startOnBoot.set),
+    mirror(
+      preferencesStore,
+      (s) => s.minimizeToTray,
+      (on) => {
+        if (on !== null) storage.minimizeToTray.set(on);
+      },
+    ),
+    mirror(preferencesStore, (s) => s.background.preset, storage.backgroundPreset.set),
+    mirror(preferencesStore, (s) => s.background.opacity, storage.backgroundOpacity.set),
+    mirror(preferencesStore, (s) => s.background.blur, storage.backgroundBlur.set),
+    mirror(preferencesStore, (s) => s.background.customColor, storage.backgroundCustomColor.set),
+    mirror(preferencesStore, (s) => s.background.customImage, storage.backgroundCustomImage.set),
     mirror(
       setupStore,
       (s) => s.finishedFor,

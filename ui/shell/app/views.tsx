@@ -1,7 +1,8 @@
 import type { ReactNode } from "react";
 
+import { DataActions } from "../../account/DataActions";
 import { GuestSignInLink } from "../../account/GuestSignInLink";
-import { SettingsPanel } from "../../settings/lazy-panel";
+import { SettingsPanel } from "../../settings";
 import { appStore } from "../../state/app";
 
 import { DraftPlanTab } from "../../dashboard/DraftPlanTab";
@@ -26,14 +27,20 @@ export interface AppViews {
   debugLog?: ReactNode;
   // How first-run setup's pick and ban steps open the picker on a slot (setup closes itself).
   openPicker?: (slot: ChoiceSlot) => void;
-  // The updater's part of the settings' Data section (check or install, its note, the release
-  // notes, repair), shown in both the overlay and the embedded panel.
+  // The other areas' part of the settings' Data section, shown in both the overlay and the
+  // embedded panel: the account's restart and reset, then the updater's (check or install, its
+  // note, the release notes, repair).
   settingsDataExtras?: ReactNode;
   // Overlays of the other areas, drawn over the workspace (they place themselves in the stack).
   overlays?: ReactNode;
 }
 
-const settingsDataExtras: ReactNode = <SettingsUpdates />;
+const settingsDataExtras: ReactNode = (
+  <>
+    <DataActions />
+    <SettingsUpdates />
+  </>
+);
 
 const AutomationTab = lazyView(() => import("../../dashboard/AutomationTab"), "AutomationTab");
 const PersonalBanListCard = lazyView(

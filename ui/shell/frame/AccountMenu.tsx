@@ -4,7 +4,7 @@ import { createPortal } from "react-dom";
 import { signOut } from "../../account/session";
 import { usePopup } from "../../kit/popup";
 import { profileIconUrl } from "../../settings/profile-icons";
-import { usePreferences } from "../../settings/user-settings";
+import { usePreferences } from "../../state/settings";
 import { overlayStore, type OverlayFlag } from "../../state/overlays";
 import { isSignedIn, sessionStore, useSession } from "../../state/session";
 import { overlayZIndex } from "../../kit/overlay-order";
