@@ -32,6 +32,11 @@ export class Workspace {
     await expect(this.tab(title)).toHaveAttribute("aria-selected", "true");
   }
 
+  // The card headings of the open tab, top to bottom.
+  cardTitles(): Promise<string[]> {
+    return this.content.locator("h3").allTextContents();
+  }
+
   async expectConnected(timeout = 12_000) {
     await expect(this.connectionBox).toHaveAttribute("data-connected", "true", { timeout });
     await expect(this.connectionBox).toContainText("League connected");

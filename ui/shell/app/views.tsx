@@ -112,17 +112,17 @@ export const appViews: AppViews = {
     draft: <DraftPlanTab />,
     automation: (
       <>
-        <AutomationTab />
         <PersonalBanListCard />
+        <AutomationTab />
       </>
     ),
     tools: (
       <>
         <RiotProfileCard />
-        <ProfileLeaderboardCard />
-        <SmartBansCard />
         <MatchAnalysisCard />
         <RoleAutoPickCard />
+        <SmartBansCard />
+        <ProfileLeaderboardCard />
       </>
     ),
     dodgeTimerBar: <DodgeTimerBar />,
