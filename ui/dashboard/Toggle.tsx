@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 
+import { Switch } from "../kit/Switch";
+
 // A labelled on/off switch; `display` replaces the visible label (the accessible name stays).
 export function Toggle({
   label,
@@ -15,16 +17,7 @@ export function Toggle({
   return (
     <div className="db-toggle-row">
       <span className="db-option-label">{display ?? label}</span>
-      <button
-        type="button"
-        role="switch"
-        className="db-toggle"
-        aria-checked={checked}
-        aria-label={label}
-        onClick={() => onChange(!checked)}
-      >
-        <span className="db-toggle-knob" aria-hidden="true" />
-      </button>
+      <Switch label={label} checked={checked} onChange={onChange} className="db-toggle" />
     </div>
   );
 }

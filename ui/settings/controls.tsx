@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 
+import { Switch as KitSwitch } from "../kit/Switch";
+
 // The panel's section (a titled block of a tab), its row (a label, a sub-line and a control) and
 // its on/off switch.
 
@@ -55,25 +57,10 @@ export function Row({
   );
 }
 
-export function Switch({
-  label,
-  checked,
-  onChange,
-}: {
+export function Switch(props: {
   label: string;
   checked: boolean;
   onChange: (on: boolean) => void;
 }) {
-  return (
-    <button
-      type="button"
-      role="switch"
-      className="st-switch"
-      aria-checked={checked}
-      aria-label={label}
-      onClick={() => onChange(!checked)}
-    >
-      <span className="st-switch-knob" aria-hidden="true" />
-    </button>
-  );
+  return <KitSwitch {...props} className="st-switch" />;
 }
