@@ -725,6 +725,8 @@ int run_parent(const ParentOptions& parent) {
   const testsupport::TempDir folder("brisvane-desktop-bench-run-");
   const auto& dir = folder.path();
   testsupport::LcuSimProcess sim(testsupport::LcuSimProcess::Launch::as_client);
+  // A game in progress: the client a player leaves the window open beside.
+  sim.phase("InProgress");
   const auto ddragon = start_ddragon(dir);
   if (!ddragon) {
     std::fprintf(stderr, "bench-desktop: the Data Dragon stand-in did not start\n");

@@ -2,12 +2,14 @@ import { useEffect, useRef } from "react";
 
 import type { Timers } from "../lib/periodic";
 
-// The watcher's pulse: full, fading to 0.35 and back over 2 s, drawn in eight steps. A CSS
+// The watcher's pulse: full, fading to 0.35 and back over 2 s, drawn in four steps. A CSS
 // animation, even one in steps(), has the web view redraw the window every frame for as long as
-// it runs, in software where there is no GPU; a step a quarter of a second costs four small
-// repaints a second instead.
-export const kPulseStepMs = 250;
-export const kPulseOpacities = [1, 0.84, 0.68, 0.51, 0.35, 0.51, 0.68, 0.84] as const;
+// it runs, in software where there is no GPU; here each step is one small repaint, and even that
+// costs the web view a couple of milliseconds of CPU whatever its size, so a step lasts half a
+// second. The dot never turns quite opaque: an element going from opaque to translucent gets a
+// layer of its own and loses it on the way back, which made each step about twice as dear.
+export const kPulseStepMs = 500;
+export const kPulseOpacities = [0.99, 0.67, 0.35, 0.67] as const;
 
 export function pulseOpacity(step: number): number {
   const n = kPulseOpacities.length;
