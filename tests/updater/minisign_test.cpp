@@ -5,6 +5,7 @@
 #include <string>
 
 #include "updater/minisign_tool.hpp"
+#include "util/base64.hpp"
 
 namespace brisvane::updater {
 namespace {
@@ -22,7 +23,10 @@ TEST_F(Minisign, KeyReadsTheSameFromItsBase64AndFromTheKeyFile) {
   // The key file's comment names the id minisign prints.
   EXPECT_NE(tool_->public_key_file("release").find(key_id_text(from_file.value().key_id)),
             std::string::npos);
-  EXPECT_EQ(tool_->public_key_setting("release").size(), 152u);
+  // The setting is the whole key file in base64. Its length varies with the key: minisign prints
+  // the id in the comment without leading zeros.
+  EXPECT_EQ(util::base64_decode(tool_->public_key_setting("release")),
+            tool_->public_key_file("release"));
 }
 
 TEST(MinisignKeyId, PrintedAsMinisignPrintsItWithoutLeadingZeros) {
