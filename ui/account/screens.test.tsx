@@ -49,6 +49,15 @@ const type = (input: HTMLInputElement, value: string) =>
 const press = (name: string | RegExp) => fireEvent.click(screen.getByRole("button", { name }));
 const step = () => screen.getByTestId("sign-in-dialog").getAttribute("data-step");
 
+// Fills in the registration form from the sign-in dialog's first step and sends it.
+function register(email: string, chosen: string, confirmed = chosen) {
+  press("Create a new account");
+  type(field("Email Address"), email);
+  type(password("Create Password"), chosen);
+  type(password("Confirm Password"), confirmed);
+  press("Create Account");
+}
+
 function openDialog() {
   act(() => overlayStore.getState().open("signIn"));
   render(<SignInDialog />);
@@ -93,22 +102,14 @@ describe("the sign-in dialog", () => {
     ["different", "secret1", "secret2", "Passwords do not match."],
   ])("refuses %s passwords at registration", (_name, first, second, message) => {
     openDialog();
-    press("Create a new account");
-    type(field("Email Address"), "new@example.com");
-    type(password("Create Password"), first);
-    type(password("Confirm Password"), second);
-    press("Create Account");
+    register("new@example.com", first, second);
     expect(screen.getByRole("alert").textContent).toBe(message);
   });
 
   it("moves a registration of a known address to the password step", async () => {
     native.handle("command", "create_user", () => ({ success: false, message: "USER_FOUND" }));
     openDialog();
-    press("Create a new account");
-    type(field("Email Address"), "known@example.com");
-    type(password("Create Password"), "secret1");
-    type(password("Confirm Password"), "secret1");
-    press("Create Account");
+    register("known@example.com", "secret1");
     await screen.findByText("User found. Enter your password to sign in.");
     expect(step()).toBe("password");
     expect(password("Password").value).toBe("");
@@ -124,11 +125,7 @@ describe("the sign-in dialog", () => {
     vi.useFakeTimers();
     native.handle("command", "create_user", () => ({ success: true, message: "" }));
     openDialog();
-    press("Create a new account");
-    type(field("Email Address"), " new@example.com ");
-    type(password("Create Password"), "secret1");
-    type(password("Confirm Password"), "secret1");
-    press("Create Account");
+    register(" new@example.com ", "secret1");
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(screen.getByRole("status").textContent).toBe(
       "Account created! Sign in to verify your email.",
@@ -162,11 +159,7 @@ describe("the sign-in dialog", () => {
     native.handle("command", "needs_email_verification", () => true);
     native.handle("command", "save_settings", () => ({ success: true, message: "" }));
     openDialog();
-    press("Create a new account");
-    type(field("Email Address"), "New@Example.com");
-    type(password("Create Password"), "secret1");
-    type(password("Confirm Password"), "secret1");
-    press("Create Account");
+    register("New@Example.com", "secret1");
     await act(() => vi.advanceTimersByTimeAsync(1800));
     type(password("Password"), "secret1");
     press("Sign In");
